@@ -1,0 +1,41 @@
+// TRAPS.DAT, OPTIONS.DAT and the news file DAILYNWZ.V20.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "data/table.h"
+
+inline constexpr const char* kTrapsFile = "TRAPS.DAT";
+inline constexpr const char* kOptionsFile = "OPTIONS.DAT";
+inline constexpr const char* kNewsFile = "DAILYNWZ.V20";
+inline constexpr int kTrapRecords = 50;
+inline constexpr int kOptionRecords = 100;
+
+struct TrapRecord {                // 32 bytes
+  std::string name;                // 0  ShortStr[25]
+  int16_t damage = 0;              // 26
+  int16_t room = 0;                // 28 0 = no trap
+  int16_t chance = 0;              // 30 percent
+  bool operator==(const TrapRecord&) const = default;
+};
+inline constexpr size_t kTrapRecordSize = 32;
+
+using TrapRooms = Table1<int16_t, kTrapRecords>;
+using MonsterOptionTable = Table1<int16_t, kOptionRecords>;
+
+void DecodeTrap(std::span<const uint8_t> bytes, TrapRecord& out);
+void EncodeTrap(const TrapRecord& in, std::span<uint8_t> bytes);
+
+void LoadTrapRooms(TrapRooms& rooms);
+void ReadTrap(int i, TrapRecord& out);
+void WriteTrap(int i, const TrapRecord& in);
+void ClearTraps();
+
+void LoadOptions(MonsterOptionTable& table);
+void SaveOptions(const MonsterOptionTable& table);
+void ClearOptions(MonsterOptionTable& table);
+
+void StartFreshNews();
+void AddNewsLine(const std::string& item);

@@ -1,0 +1,12 @@
+// The CHAIN.TXT drop file and the caller context derived from it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Fills gDoor.drop and the derived values, opens the log file and, for a
+// remote caller, the serial line. Returns only when all of that succeeded.
+void ReadDropFile(int argc, char** argv);
+
+double SecondsNow();                          // time of day in seconds, with hundredths
+int16_t ParseLeadingInt(std::string_view text);

@@ -1,0 +1,53 @@
+// File access shared by every program: names matched without regard to case,
+// the run-time file-error stop, record and whole-file routines, text files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Exit codes of the run-time file-error stop.
+enum FileErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kReadPastEnd = 100,
+  kWriteFailure = 101,
+  kBadNumber = 106,
+};
+
+// Names the file and the failure on the local screen (never to the caller)
+// and ends the program with the code. Nothing is saved.
+[[noreturn]] void FileErrorStop(const std::string& name, int code, const std::string& detail = "");
+
+// The existing file whose name matches ignoring case (directory parts too),
+// or the name as given when none exists, so a new file takes that spelling.
+std::string MatchFileName(const std::string& name);
+
+// Size in bytes, or -1 when the file does not exist.
+long FileSizeOf(const std::string& name);
+
+// Whole file; stops the program when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& name);
+
+// Reads `count` records of `recordSize` bytes starting at record `first`
+// (0-based) into `out`; a file too short is the read-past-end stop.
+void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                 std::span<uint8_t> out);
+
+// Writes one record in place into an existing file.
+void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
+                        std::span<const uint8_t> record);
+
+// Writes a whole file through a new file beside it renamed over the old one,
+// so a failure leaves either the old file or the new one, never a torn one.
+void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes);
+
+// Text lines, CR LF or LF line ends, a Ctrl-Z ends the text. Stops when the
+// file cannot be read.
+std::vector<std::string> ReadTextLines(const std::string& name);
+
+// Writes the lines with CR LF through ReplaceFile.
+void ReplaceTextFile(const std::string& name, const std::vector<std::string>& lines);

@@ -1,0 +1,19 @@
+// Keyboard and line input from the caller's line and the local keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+bool LocalKeyWaiting();
+bool RemoteKeyWaiting();
+uint8_t ReadKeyIfAny();                      // 0 when nothing is waiting
+uint8_t WaitKey();                           // never 0; blocks without burning CPU
+char GetKeyFrom(std::string_view allowed);   // one upper-case key out of the set, echoed
+void InputLine(std::string& buffer, int maxLength, bool keepCase);
+void InputUpper(std::string& buffer, int maxLength);
+int32_t InputNumber(std::string_view prompt);
+bool CheckCarrier();                         // false, or ends the visit with "No Carrier"
+
+// The idle limit of one input line in seconds: 300, or DOOR_IDLE_LIMIT.
+double IdleLimitSeconds();

@@ -1,0 +1,18 @@
+// The caller's serial line. The port index selects the device; MODEM.CFG may
+// name another one. Waiting for input is done by the input layer, which polls
+// SerialPollFd() together with the local keyboard.
+#pragma once
+
+#include <cstdint>
+
+void SerialStart();                        // program start: serialOpen false
+void ReadModemConfig(int port);
+void OpenSerial(int port);                 // called by ReadDropFile for a remote caller
+void SerialSend(uint8_t byte, int port);   // waits as long as needed (bounded)
+bool SerialCharReady(int port);
+uint8_t SerialReceive(int port);           // 0 when nothing is delivered
+bool CarrierLost(int port);
+void CloseSerial();                        // exit step: restores the line's settings
+
+// The open line's file descriptor for poll(), or -1 when no line is open.
+int SerialPollFd();

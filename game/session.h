@@ -1,0 +1,73 @@
+// SessionState: the program-wide state of one door_game visit. It is cleared
+// at the start of the visit and read and changed directly by the game's
+// routines; the tables reach the files only at the fixed saving moments.
+// The door runtime's own flags (remote caller, colour, idle time-out, drop
+// file) are in gDoor, shared with the other programs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "data/catalogues.h"
+#include "data/character.h"
+#include "data/creatures.h"
+#include "data/messages.h"
+#include "data/rooms.h"
+#include "data/small_files.h"
+
+struct SessionState {
+  // The caller's character and where it is kept.
+  CharacterRecord character;
+  int currentSlot = 0;               // 1..25
+  PlayerRoster playerRoster;         // all 25 slots as they were at the start
+
+  // The world.
+  RoomRecord currentRoom;
+  ExtendedRecord currentExtended;
+  ExtendedIndex extendedIndex;
+  MonsterTable monsters;
+  NpcTable npcs;
+  WeaponCatalogue weapons;
+  ArmorCatalogue armors;
+  MonsterOptionTable monsterOptions;
+  TrapRooms trapRoom;                // room of each trap, read once
+  TrapRecord currentTrap;
+  MessageTable messages;
+
+  // Room display options of the player's defaults, for this visit only.
+  bool showMap = false;
+  bool showExits = true;
+
+  // The day's special.
+  bool weaponShopClosed = false;
+  bool armoryClosed = false;
+  bool tavernsClosed = false;
+  bool snowing = false;
+  bool specialShown = false;
+
+  // Exploration.
+  bool lightOn = false;
+  bool inDarkness = false;
+  bool seeSecretDoors = false;
+  bool jailed = false;
+  bool forcedFight = false;
+  bool foughtMonster = false;
+  int spellRoom = 0;
+  bool movedBySpell = false;
+  bool wordSpoken = false;
+
+  // Combat and magic.
+  std::array<std::string, 5> activeEffects;  // effects in force, up to 12 characters each
+  int roundSpell = 0;
+  int spellRoll = 0;
+  WeaponRecord stashedWeapon;
+  int fightingMonster = 0;
+  int strengthBonus = 0;
+
+  // The visit's working values, handed to the main menu and the world loop.
+  int visitTurns = 0;
+  int visitRoom = 0;
+};
+
+extern SessionState gs;
