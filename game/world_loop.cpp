@@ -1,0 +1,6 @@
+#include "game/world_loop.h"
+
+void WorldLoop(int& visitTurns, int& visitRoom) {
+  (void)visitTurns;
+  (void)visitRoom;
+}
