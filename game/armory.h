@@ -1,0 +1,4 @@
+// The armory of the towns.
+#pragma once
+
+void RunArmory(int& room);

@@ -1,0 +1,4 @@
+// The boat shop by the docks.
+#pragma once
+
+void RunBoatShop();

@@ -1,0 +1,4 @@
+// The fletcher: bows and missiles.
+#pragma once
+
+void RunFletcher(int room);

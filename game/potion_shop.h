@@ -1,0 +1,4 @@
+// The potion shop.
+#pragma once
+
+void RunPotionShop();

@@ -1,0 +1,4 @@
+// Drinking a carried potion.
+#pragma once
+
+void QuaffPotion(int& room);

@@ -1,0 +1,4 @@
+// The taverns of the towns.
+#pragma once
+
+void Tavern(int room);

@@ -1,0 +1,61 @@
+#include "game/water.h"
+
+#include <string>
+
+#include "data/bytes.h"
+#include "data/rooms.h"
+#include "door/output.h"
+#include "game/session.h"
+
+namespace {
+
+bool IsBoat(const std::string& name) {
+  return name == "RAFT" || name == "TRIEME" || name == "FRIGATE";
+}
+
+// Turns on top of the move itself for a move that starts on water: the
+// first boat carried decides, no boat at all costs one.
+int BoatTurns() {
+  for (const WeaponRecord& w : gs.character.weapons) {
+    if (w.name == "RAFT") return 3;
+    if (w.name == "TRIEME") return 2;
+    if (w.name == "FRIGATE") return 0;
+  }
+  return 1;
+}
+
+bool CarriesBoat() {
+  for (const WeaponRecord& w : gs.character.weapons) {
+    if (IsBoat(w.name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ExitLeadsToRoom(int destination) { return destination >= 1 && destination <= RoomCount(); }
+
+bool CheckWaterMove(int room, int direction, int& turnsLeft) {
+  (void)room;
+  if (direction < 1 || direction > 4) return false;
+  const int destination = gs.currentRoom.exits[static_cast<size_t>(direction - 1)];
+  if (!ExitLeadsToRoom(destination)) return false;
+  RoomRecord target;
+  ReadRoom(destination, target);
+  const std::string& to = target.terrain;
+
+  if (gs.currentRoom.terrain == "WATER") {
+    const bool allowed = to == "WATER" || to == "SHORE" || to == "DOCK" || to == "ISLAND";
+    // The crossing is paid for even when the boat cannot land here.
+    turnsLeft = Sat16(static_cast<long long>(turnsLeft) - BoatTurns());
+    if (!allowed) SendLine("\x03" "4You can't LEAVE the water here!");
+    return allowed;
+  }
+  if (to == "WATER") {
+    const bool allowed = gs.activeEffects[4] == "WATER" || CarriesBoat();
+    SendLine(allowed ? "\x03" "1You enter the Cool Waters"
+                     : "\x03" "4YOU HAVE NO WAY TO ENTER THE WATER!");
+    return allowed;
+  }
+  return true;
+}

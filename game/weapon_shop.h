@@ -1,0 +1,4 @@
+// The weapon shop of the towns.
+#pragma once
+
+void RunWeaponShop();
