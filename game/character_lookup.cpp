@@ -1,20 +1,21 @@
 // Finding the caller's character in users.dat, or creating a new one.
 #include "game/character_lookup.h"
 
-#include <array>
-#include <string>
+#include <vector>
 
 #include "data/character.h"
 #include "door/door_state.h"
 #include "door/files.h"
+#include "door/input.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "game/character_creation.h"
 #include "game/session.h"
 
 void FindOrCreateCharacter() {
-  std::array<uint8_t, kCharacterRecordSize * kPlayerSlots> bytes{};
+  std::vector<uint8_t> bytes(kCharacterRecordSize * kPlayerSlots);
   ReadRecords(kUsersFile, kCharacterRecordSize, 0, kPlayerSlots, bytes);
-  std::array<CharacterRecord, kPlayerSlots> slots;
+  std::vector<CharacterRecord> slots(kPlayerSlots);
   for (int s = 1; s <= kPlayerSlots; ++s) {
     CharacterRecord& c = slots[static_cast<size_t>(s - 1)];
     DecodeCharacter(std::span<const uint8_t>(bytes).subspan(kCharacterRecordSize * static_cast<size_t>(s - 1),
@@ -22,7 +23,15 @@ void FindOrCreateCharacter() {
                     c);
     gs.playerRoster[s] = RosterEntry{c.bbsAlias, c.condition, c.hitPoints, c.location};
   }
+
   std::string key = gDoor.drop.userAlias.substr(0, 25);
+  if (key.empty()) {
+    // An empty key would match the first free slot, and a character saved
+    // under it would read as a free slot again.
+    SendLine("\x03" "4The BBS gave no name for you, so Kestrelby cannot keep a character. Returning to BBS.");
+    SendLine("\x03" "7");
+    EndProgram(0);
+  }
   for (int s = 1; s <= kPlayerSlots; ++s) {
     if (gs.playerRoster[s].bbsAlias == key) {
       gs.currentSlot = s;
@@ -32,16 +41,9 @@ void FindOrCreateCharacter() {
       return;
     }
   }
-  for (int s = 1; s <= kPlayerSlots; ++s) {
-    if (gs.playerRoster[s].bbsAlias.empty()) {
-      gs.currentSlot = s;
-      gs.character = slots[static_cast<size_t>(s - 1)];
-      gs.character.bbsAlias = key;
-      gs.character.alias = key;
-      gs.character.turnsLeft = 100;
-      gs.character.location = 21;
-      return;
-    }
-  }
-  EndProgram(0);
+
+  bool anyFree = false;
+  for (const RosterEntry& e : gs.playerRoster) anyFree = anyFree || e.bbsAlias.empty();
+  if (!anyFree) RefuseFullGame();
+  CreateNewCharacter();
 }
