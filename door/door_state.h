@@ -49,6 +49,7 @@ struct DoorState {
   int serialPort = 0;          // 0-3, from drop-file line 21
   bool idleTimedOut = false;   // one input line took longer than the idle limit
   bool callerGone = false;     // hang-up signal, or a local caller's stdin ended
+  bool localInputClosed = false;  // stdin ended: no local keyboard from now on
   std::string logFilePath;     // gfilesPath + line 19, cut to 80
   int logFd = -1;              // open for appending until DoorExit
   double visitStartTime = 0;   // SecondsNow at the end of ReadDropFile

@@ -1,0 +1,180 @@
+// Keyboard and line input. Keys come from the caller's line (for a remote
+// caller) and from the local keyboard; waiting blocks in poll() on both and
+// on the signal pipe, so an idle door uses no CPU.
+#include "door/input.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "door/console.h"
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/runtime.h"
+#include "door/serial.h"
+
+namespace {
+
+constexpr double kDefaultIdleLimit = 300.0;
+
+// The idle clock: monotonic, so a line begun before midnight still times out.
+double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+uint8_t UpperCase(uint8_t key) {
+  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+}
+
+// Blocks until a key source, the line's state or a signal has news.
+void WaitForInput() {
+  pollfd fds[3];
+  nfds_t count = 0;
+  int signalFd = ConsoleSignalFd();
+  if (signalFd >= 0) fds[count++] = pollfd{signalFd, POLLIN, 0};
+  int stdinIndex = -1;
+  if (!gDoor.localInputClosed) {
+    stdinIndex = static_cast<int>(count);
+    fds[count++] = pollfd{0, POLLIN, 0};
+  }
+  int serialIndex = -1;
+  int serialFd = gDoor.remoteCaller ? SerialPollFd() : -1;
+  if (serialFd >= 0) {
+    serialIndex = static_cast<int>(count);
+    fds[count++] = pollfd{serialFd, POLLIN, 0};
+  }
+  if (count == 0) return;
+  int r = poll(fds, count, -1);
+  if (r < 0) return;  // EINTR: a signal; the caller checks the flags
+  if (signalFd >= 0 && fds[0].revents != 0) {
+    ConsoleDrainSignals();
+    gDoor.callerGone = true;
+  }
+  (void)stdinIndex;  // stdin news (data or end) is picked up by the next poll of keys
+  if (serialIndex >= 0) {
+    short ev = fds[serialIndex].revents;
+    // The line dropped: nothing more will come from it.
+    if ((ev & (POLLHUP | POLLERR | POLLNVAL)) && !(ev & POLLIN) &&
+        !SerialCharReady(gDoor.serialPort)) {
+      gDoor.callerGone = true;
+    }
+  }
+}
+
+}  // namespace
+
+double IdleLimitSeconds() {
+  const char* text = std::getenv("DOOR_IDLE_LIMIT");
+  if (text == nullptr || *text == '\0') return kDefaultIdleLimit;
+  char* end = nullptr;
+  errno = 0;
+  double value = std::strtod(text, &end);
+  if (errno != 0 || end == text || *end != '\0' || !std::isfinite(value) || value < 0) {
+    return kDefaultIdleLimit;
+  }
+  return value;
+}
+
+bool LocalKeyWaiting() { return LocalInputPending(); }
+
+bool RemoteKeyWaiting() { return gDoor.remoteCaller && SerialCharReady(gDoor.serialPort); }
+
+uint8_t ReadKeyIfAny() {
+  if (RemoteKeyWaiting()) return SerialReceive(gDoor.serialPort);
+  if (LocalKeyWaiting()) return LocalInputTake();
+  return 0;
+}
+
+uint8_t WaitKey() {
+  for (;;) {
+    uint8_t key = ReadKeyIfAny();
+    if (key != 0) return key;
+    CheckCarrier();
+    WaitForInput();
+    CheckCarrier();
+  }
+}
+
+char GetKeyFrom(std::string_view allowed) {
+  if (allowed.empty()) return '\0';
+  char key;
+  for (;;) {
+    key = static_cast<char>(UpperCase(WaitKey()));
+    if (allowed.find(key) != std::string_view::npos) break;
+  }
+  SendText(std::string_view(&key, 1));
+  return key;
+}
+
+void InputLine(std::string& buffer, int maxLength, bool keepCase) {
+  if (maxLength < 0) maxLength = 0;
+  if (maxLength > 255) maxLength = 255;
+  const size_t limit = static_cast<size_t>(maxLength);
+  CheckCarrier();
+  buffer.clear();
+  double start = MonotonicSeconds();
+  for (;;) {
+    uint8_t key = WaitKey();
+    if (key == 1) start = MonotonicSeconds();  // Ctrl-A
+    if (!keepCase) key = UpperCase(key);
+    if (key >= 32 && key <= 126) {
+      if (buffer.size() < limit) {
+        buffer.push_back(static_cast<char>(key));
+        SendRaw(std::string_view(&buffer.back(), 1));
+      }
+    } else if (key == 8) {
+      if (!buffer.empty()) {
+        SendRaw("\b \b");
+        buffer.pop_back();
+      }
+    } else if (key == 21 || key == 24) {  // Ctrl-U, Ctrl-X
+      while (!buffer.empty()) {
+        buffer.pop_back();
+        SendRaw("\b \b");
+      }
+    }
+    if (MonotonicSeconds() - start > IdleLimitSeconds()) gDoor.idleTimedOut = true;
+    if (key == 13 || key == 14) break;  // CR, Ctrl-N
+    CheckCarrier();
+  }
+  NewLine();
+}
+
+void InputUpper(std::string& buffer, int maxLength) { InputLine(buffer, maxLength, false); }
+
+int32_t InputNumber(std::string_view prompt) {
+  SendText(prompt);
+  std::string line;
+  InputUpper(line, 7);
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  if (i >= line.size()) return 0;
+  int64_t value = 0;
+  for (; i < line.size(); ++i) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+    value = value * 10 + (line[i] - '0');
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+bool CheckCarrier() {
+  static bool ending = false;
+  if (ending) return false;
+  if (ConsoleSignalled()) gDoor.callerGone = true;
+  bool gone = (gDoor.remoteCaller && CarrierLost(gDoor.serialPort)) || gDoor.idleTimedOut ||
+              gDoor.callerGone;
+  if (!gone) return false;
+  ending = true;
+  LocalLine("No Carrier");
+  EndProgram(0);
+}

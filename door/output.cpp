@@ -1,0 +1,112 @@
+// Terminal output. Every byte goes to the caller's line (for a remote
+// caller) and to the local screen before the next one, so both see the same.
+#include "door/output.h"
+
+#include <sys/stat.h>
+
+#include "door/console.h"
+#include "door/door_state.h"
+#include "door/files.h"
+#include "door/input.h"
+#include "door/random.h"
+#include "door/serial.h"
+
+namespace {
+
+// Indexed by the PC attribute digit 0-F.
+constexpr const char* kColorSequences[16] = {
+    "\x1b[0;30m", "\x1b[0;34m", "\x1b[0;32m", "\x1b[0;36m",
+    "\x1b[0;31m", "\x1b[0;35m", "\x1b[0;33m", "\x1b[0;37m",
+    "\x1b[1;30m", "\x1b[1;34m", "\x1b[1;32m", "\x1b[1;36m",
+    "\x1b[1;31m", "\x1b[1;35m", "\x1b[1;33m", "\x1b[1;37m",
+};
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+constexpr size_t kMaxScreenLine = 255;
+
+}  // namespace
+
+void LocalWrite(std::string_view text) { LocalPutBytes(text.data(), text.size()); }
+
+void LocalLine(std::string_view text) {
+  LocalWrite(text);
+  LocalWrite("\r\n");
+}
+
+void SendRaw(std::string_view text) {
+  for (char c : text) {
+    if (CheckCarrier()) return;
+    if (gDoor.remoteCaller) SerialSend(static_cast<uint8_t>(c), gDoor.serialPort);
+    LocalPutBytes(&c, 1);
+  }
+}
+
+void SendText(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ColorEscape) {
+      SendRaw(text.substr(i, 1));
+      continue;
+    }
+    ++i;  // the digit; a trailing 0x03 has none and ends the walk
+    if (i >= text.size()) break;
+    if (!gDoor.ansiOn) continue;
+    int digit = HexDigitValue(text[i]);
+    if (digit >= 0) SendRaw(kColorSequences[digit]);
+  }
+}
+
+void NewLine() { SendRaw("\r\n"); }
+
+void SendLine(std::string_view text) {
+  SendText(text);
+  NewLine();
+}
+
+void SendRawLine(std::string_view text) {
+  SendRaw(text);
+  NewLine();
+}
+
+void PauseKey() {
+  SeedRandomFromClock();
+  SendRaw("(-*-)");
+  WaitKey();
+  for (int i = 0; i < 5; ++i) SendRaw("\b \b");
+}
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  struct stat st {};
+  return lstat(MatchFileName(name).c_str(), &st) == 0;
+}
+
+void ShowFile(const std::string& name) {
+  if (!FileExists(name)) {
+    SendRawLine(name + " not found!");
+    return;
+  }
+  for (const std::string& line : ReadTextLines(name)) {
+    SendLine(std::string_view(line).substr(0, kMaxScreenLine));
+  }
+}
+
+std::string FormatNumber(int32_t value) {
+  std::string plain = std::to_string(value);
+  size_t len = plain.size();
+  if (len < 4 || len > 13 || plain[0] == '-') return plain;
+  std::string out;
+  for (size_t i = 0; i < len; ++i) {
+    size_t after = len - i;  // characters from this one to the end
+    if (i > 0 && after % 3 == 0 && after <= 9) out.push_back(',');
+    out.push_back(plain[i]);
+  }
+  return out;
+}
+
+void ClearScreen() { SendText("\x1b[2J"); }
