@@ -1,6 +1,317 @@
 #include "game/world_loop.h"
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string>
+
+#include "data/bytes.h"
+#include "data/catalogues.h"
+#include "data/character.h"
+#include "data/creatures.h"
+#include "data/rooms.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/random.h"
+#include "game/armory.h"
+#include "game/boat_shop.h"
+#include "game/commands.h"
+#include "game/fletcher.h"
+#include "game/guilds.h"
+#include "game/inn.h"
+#include "game/levels.h"
+#include "game/melee_combat.h"
+#include "game/potion_shop.h"
+#include "game/room_display.h"
+#include "game/session.h"
+#include "game/tavern.h"
+#include "game/traps.h"
+#include "game/weapon_shop.h"
+
+namespace {
+
+bool RoomIn(int room, std::initializer_list<int> rooms) {
+  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
+}
+
+// Monsters numbered first..last move and pick up weapons together.
+struct Band {
+  int first;
+  int last;
+};
+constexpr std::array<Band, 13> kBands = {{{1, 5},   {6, 10},  {11, 15}, {16, 20}, {21, 25},
+                                          {26, 30}, {31, 35}, {36, 40}, {41, 45}, {46, 55},
+                                          {56, 65}, {66, 75}, {76, 95}}};
+
+Band ChooseBand() { return kBands[static_cast<size_t>(RandomBelow(13))]; }
+
+// Monsters walk only between rooms that exist, and never past room 2750.
+bool MonsterRoomValid(int room) { return room >= 1 && room <= 2750 && room <= RoomCount(); }
+
+bool AllEmpty(const auto& slots) {
+  return std::all_of(slots.begin(), slots.end(), [](const auto& s) { return s.name.empty(); });
+}
+
+void ClearEmptyEquipment() {
+  CharacterRecord& c = gs.character;
+  if (AllEmpty(c.weapons)) {
+    c.equippedWeapon.clear();
+    c.equippedMissile.clear();
+    c.missileDamage = 0;
+    c.missileBonus = 0;
+    c.weaponDamage = 0;
+    c.weaponBonus = 0;
+  }
+  if (AllEmpty(c.armors)) {
+    c.equippedArmor.clear();
+    c.armorModifier = 0;
+  }
+}
+
+void Disease(int turnsLeft) {
+  CharacterRecord& c = gs.character;
+  if (c.condition != "DISEASED") return;
+  if (turnsLeft < 10 || turnsLeft > 100 || turnsLeft % 10 != 0) return;
+  c.hitPoints = Sat16(static_cast<long long>(c.hitPoints) + 1 - RandomBelow(3));
+}
+
+void ClosedDoors(const char* line) {
+  SendLine(line);
+  PauseKey();
+}
+
+constexpr const char* kBolted = "\x03" "4You try to enter but the doors are bolted Shut!";
+
+// How likely a monster of that alignment is to fall on a character of the
+// other; the attack comes when a 12-sided roll stays below it.
+int AmbushThreshold(const std::string& monster, const std::string& character) {
+  int column = -1;
+  if (character == "GOOD") column = 0;
+  if (character == "NEUTRAL") column = 1;
+  if (character == "EVIL") column = 2;
+  if (column < 0) return 0;
+  static constexpr std::array<int, 3> kEvil = {8, 5, 2};
+  static constexpr std::array<int, 3> kGood = {2, 5, 8};
+  if (monster == "EVIL") return kEvil[static_cast<size_t>(column)];
+  if (monster == "NEUTRAL") return 6;
+  if (monster == "GOOD") return kGood[static_cast<size_t>(column)];
+  return 0;
+}
+
+void SaveWorld() {
+  SaveMonsters(gs.monsters);
+  SaveArmors(gs.armors);
+  SaveCharacter(gs.character, gs.currentSlot);
+  SaveWeapons(gs.weapons);
+}
+
+}  // namespace
+
+void RunRoomService(int& room, int& turnsLeft) {
+  const int cls = gs.character.characterClass;
+  if (RoomIn(room, {17, 1337})) {
+    if (cls == 2) MagicUserGuild();
+  } else if (RoomIn(room, {79, 1270, 2498})) {
+    if (cls == 1) FighterGuild();
+  } else if (RoomIn(room, {221, 765, 1391, 1307})) {
+    if (cls == 4) ClericGuild();
+  } else if (RoomIn(room, {1494, 49, 1294, 1364, 2475, 2519, 2608, 2641})) {
+    Inn(room, turnsLeft);
+  } else if (RoomIn(room, {69, 582, 549, 1286, 1385, 1483, 2385, 2472, 2516, 2621, 2631})) {
+    if (gs.weaponShopClosed) {
+      ClosedDoors(kBolted);
+    } else {
+      RunWeaponShop();
+    }
+  } else if (RoomIn(room, {71, 553, 594, 1346, 1405, 1484, 2367, 2473, 2521, 2610, 2632})) {
+    if (gs.armoryClosed) {
+      ClosedDoors(kBolted);
+    } else {
+      RunArmory(room);
+    }
+  } else if (room >= 1451 && room <= 1455) {
+    RunBoatShop();
+  } else if (RoomIn(room, {68, 40, 1276, 1357, 1471, 1496, 2338, 2496, 2525, 2635})) {
+    if (gs.tavernsClosed) {
+      ClosedDoors("\x03" "4You try to enter, but there is NO ALE THERE!");
+    } else {
+      Tavern(room);
+    }
+  } else if (RoomIn(room, {108, 551, 599, 1269, 2352})) {
+    RunFletcher(room);
+  } else if (RoomIn(room, {16, 600, 1320})) {
+    RunPotionShop();
+  } else if (RoomIn(room, {589, 552, 1382, 2596})) {
+    if (cls == 1) {
+      FighterGuild();
+    } else if (cls == 2) {
+      MagicUserGuild();
+    } else if (cls == 3 || cls == 4) {
+      SendLine("\x03" "4NOT HERE!");
+    }
+  }
+}
+
+void MonstersWander(int room) {
+  const Band band = ChooseBand();
+  for (int n = band.first; n <= band.last; ++n) {
+    MonsterRecord& m = gs.monsters[n];
+    if (m.hitPoints <= 0 || m.name.empty() || m.location == 0) continue;
+
+    std::array<bool, 6> tried{};
+    int d = RandomBelow(6) + 1;
+    if (!MonsterRoomValid(m.location)) continue;
+    RoomRecord from;
+    ReadRoom(m.location, from);
+    if (!MonsterRoomValid(from.exits[static_cast<size_t>(d - 1)])) continue;
+    RoomRecord to;
+    ReadRoom(from.exits[static_cast<size_t>(d - 1)], to);
+    // Judged once, for the first way drawn; later draws reuse the verdict.
+    const bool terrainAllows =
+        m.restriction.empty() ? to.terrain != "WATER" : to.terrain == m.restriction;
+
+    for (;;) {
+      const size_t i = static_cast<size_t>(d - 1);
+      tried[i] = true;
+      if (from.exitOpen[i] == 1 && terrainAllows) {
+        if (m.location == room && m.hitPoints > 0) {
+          SendLine("\x03" "F" + m.name + "\x03" "4 left the Room");
+        }
+        if (MonsterRoomValid(from.exits[i])) m.location = from.exits[i];
+        if (m.location == room && m.hitPoints > 0) {
+          SendLine("\x03" "F" + m.name + "\x03" "4 enters the room");
+        }
+        break;
+      }
+      if (std::all_of(tried.begin(), tried.end(), [](bool t) { return t; })) break;
+      d = RandomBelow(6) + 1;
+    }
+  }
+}
+
+void MonstersTakeWeapons(int room) {
+  const Band band = ChooseBand();
+  for (int n = band.first; n <= band.last; ++n) {
+    MonsterRecord& m = gs.monsters[n];
+    if (!m.weaponName.empty() || m.hitPoints <= 0 || m.npcNumber != 0 || m.name.empty() ||
+        m.location == 0) {
+      continue;
+    }
+    for (WeaponRecord& w : gs.weapons) {
+      if (w.name.empty() || w.location != m.location) continue;
+      if (m.location == room) {
+        SendLine("\x03" "F" + m.name + "\x03" "9 Picks up the\x03" "F " + w.name);
+      }
+      m.weaponName = w.name;
+      m.weaponDamage = w.damage;
+      m.weaponSpecial = w.special;
+      m.weaponBonus = w.bonus;
+      w.name.clear();
+      w.damage = 0;
+      w.bonus = 0;
+      w.location = 0;
+      return;  // one weapon per cycle
+    }
+  }
+}
+
+void MonsterAmbush(int monster, int room) {
+  if (!gs.monsters.Holds(monster)) return;
+  MonsterRecord& m = gs.monsters[monster];
+  const bool primeEvil = m.alignment == "PRIME EVIL";
+  const int threshold = AmbushThreshold(m.alignment, gs.character.alignment);
+  const int roll = RandomBelow(12) + 1;
+  if (gs.character.condition == "INVISIBLE") return;
+  if (!primeEvil && roll >= threshold) return;
+  if (primeEvil) gs.forcedFight = true;
+
+  SendLine("\x03" "FThe \x03" "4" + m.name + "\x03" "F Attacks you!");
+  CombatOpponent o;
+  o.name = m.name;
+  o.weaponName = m.weaponName;
+  o.armorName = m.armorName;
+  o.experience = m.experience;
+  o.hitPoints = m.hitPoints;
+  o.gold = m.gold;
+  o.armorWeight = m.armorWeight;
+  o.weaponWeight = m.weaponWeight;
+  o.armorModifier = m.armorModifier;
+  o.weaponDamage = m.weaponDamage;
+  o.weaponBonus = m.weaponBonus;
+  o.armorClass = m.armorClass;
+  o.room = Sat16(room);
+  o.weaponSpecial = m.weaponSpecial;
+  o.armorClassUsage = m.armorClassUsage;
+  o.weaponClassUsage = m.weaponClassUsage;
+  MeleeCombat(o);
+  // The fight's changes stay with the monster; the room was only a copy.
+  m.weaponName = o.weaponName;
+  m.armorName = o.armorName;
+  m.experience = o.experience;
+  m.hitPoints = o.hitPoints;
+  m.gold = o.gold;
+  m.armorWeight = o.armorWeight;
+  m.weaponWeight = o.weaponWeight;
+  m.armorModifier = o.armorModifier;
+  m.weaponDamage = o.weaponDamage;
+  m.weaponBonus = o.weaponBonus;
+  m.armorClass = o.armorClass;
+  m.weaponSpecial = o.weaponSpecial;
+  m.armorClassUsage = o.armorClassUsage;
+  m.weaponClassUsage = o.weaponClassUsage;
+}
+
 void WorldLoop(int& visitTurns, int& visitRoom) {
-  (void)visitTurns;
-  (void)visitRoom;
+  int room = visitRoom;
+  int turns = visitTurns;
+
+  const auto& open = gs.currentRoom.exitOpen;
+  if (std::all_of(open.begin(), open.end(), [](uint8_t f) { return f == 0; })) {
+    SendLine("\x03" "4In Un-Exitable Room, transporting..");
+    PauseKey();
+    room = 1;
+    LoadRoom(room, gs.currentRoom, gs.currentExtended, gs.extendedIndex);
+  }
+  CheckLevelUp();
+  gs.strengthBonus = StrengthBonusFor(gs.character.strength);
+  ClearEmptyEquipment();
+
+  char key = 0;
+  do {
+    CheckLevelUp();
+    gs.foughtMonster = 0;
+    gs.spellRoom = room;
+    Disease(turns);
+    for (WeaponRecord& w : gs.weapons) {
+      if (w.name.empty()) w.location = 0;
+    }
+    ArmorClassFor(gs.character);
+
+    RunRoomService(room, turns);
+    ShowRoom(room, turns);
+
+    if (!gs.snowing || RandomBelow(100) + 1 > 50) MonstersWander(room);
+    MonstersTakeWeapons(room);
+
+    for (int n = 1; n <= 95; ++n) {
+      const MonsterRecord& m = gs.monsters[n];
+      if (m.location == room && !m.name.empty() && m.hitPoints > 0) MonsterAmbush(n, room);
+    }
+    CheckRoomTrap(room);
+    DoCommand(room, turns, key);
+
+    if (gs.movedBySpell) {
+      gs.movedBySpell = false;
+      room = gs.spellRoom;
+    }
+    visitRoom = room;
+    visitTurns = turns;
+    CheckCarrier();
+  } while (gs.character.hitPoints >= 1 && turns > 0 && key != 'X');
+
+  if (gs.character.hitPoints < 1 || turns <= 0) {
+    gs.character.turnsLeft = Sat16(turns);
+    gs.character.location = Sat16(room);
+    SaveWorld();
+  }
 }

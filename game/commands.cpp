@@ -1,0 +1,168 @@
+#include "game/commands.h"
+
+#include <string_view>
+
+#include "data/bytes.h"
+#include "data/rooms.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/character_sheet.h"
+#include "game/items.h"
+#include "game/npc_talk.h"
+#include "game/options_menu.h"
+#include "game/potions.h"
+#include "game/ranged_combat.h"
+#include "game/room_display.h"
+#include "game/session.h"
+#include "game/spells.h"
+#include "game/target_selection.h"
+#include "game/water.h"
+
+namespace {
+
+constexpr std::string_view kCommandKeys = "VNTSEWUDPLAICM?ORXQ172468935";
+
+void TakeTurn(int& turnsLeft) { turnsLeft = Sat16(static_cast<long long>(turnsLeft) - 1); }
+
+void CannotGo() { SendLine("\x03" "4You cannot GO that way!"); }
+
+// Walks through exit d: the turn is spent whether or not the way is open.
+void Move(int d, int& room, int& turnsLeft) {
+  TakeTurn(turnsLeft);
+  const int i = d - 1;
+  bool allowed = gs.currentRoom.exitOpen[i] != 0;
+  // Up and down are never held by the cell lock and never cross water.
+  if (allowed && d <= 4) allowed = CanLeaveRoom(room);
+  // An open exit into a room that is not in ROOMS.DAT leads nowhere.
+  if (allowed) allowed = ExitLeadsToRoom(gs.currentRoom.exits[i]);
+  if (allowed && d <= 4) allowed = CheckWaterMove(room, d, turnsLeft);
+  if (!allowed) {
+    CannotGo();
+    return;
+  }
+  room = gs.currentRoom.exits[i];
+  LoadRoom(room, gs.currentRoom, gs.currentExtended, gs.extendedIndex);
+}
+
+// The keypad digits stand for these command letters.
+char LetterOfDigit(char key) {
+  switch (key) {
+    case '8': return 'N';
+    case '2': return 'S';
+    case '6': return 'E';
+    case '4': return 'W';
+    case '9': return 'U';
+    case '3': return 'D';
+    case '7': return 'P';
+    case '1': return 'R';
+    case '5': return 'A';
+    default: return key;
+  }
+}
+
+}  // namespace
+
+void DoCommand(int& room, int& turnsLeft, char& key) {
+  SendText("\x03" "9Command [\x03" "4Help = ?\x03" "9]:  ");
+  key = GetKeyFrom(kCommandKeys);
+  const char command = LetterOfDigit(key);
+  // Pressing a digit still shows the whole word: the digit, then the word.
+  if (command != key && key != '1') SendText(std::string_view(&command, 1));
+
+  switch (command) {
+    case 'N': SendLine("orth"); Move(1, room, turnsLeft); break;
+    case 'S': SendLine("outh"); Move(2, room, turnsLeft); break;
+    case 'E': SendLine("ast"); Move(3, room, turnsLeft); break;
+    case 'W': SendLine("est"); Move(4, room, turnsLeft); break;
+    case 'U': SendLine("p"); Move(5, room, turnsLeft); break;
+    case 'D': SendLine("own"); Move(6, room, turnsLeft); break;
+    case 'P':
+      SendText("ick");
+      TakeTurn(turnsLeft);
+      PickUpItem(room);
+      break;
+    case 'L':
+      SendText("eave");
+      TakeTurn(turnsLeft);
+      DropItem(room);
+      break;
+    case 'I':
+      SendLine("nventory");
+      ShowCharacterSheet();
+      PauseKey();
+      break;
+    case 'O':
+      SendLine("ther Options");
+      OptionsMenu(room, turnsLeft);
+      break;
+    case 'T':
+      SendLine("alk");
+      TalkToNpc(room);
+      break;
+    case 'C':
+      if (gs.character.characterClass == 2 || gs.character.characterClass == 4) {
+        NewLine();
+        // Spells that move the character go through spellRoom instead.
+        int scratch = 0;
+        CastSpell(scratch, scratch);
+      }
+      break;
+    case 'M':
+      ShowFile("KESTRL.ANS");
+      PauseKey();
+      break;
+    case 'R':
+      RangedAttack(room);
+      PauseKey();
+      break;
+    case 'A':
+      SendLine("ttack");
+      SelectTarget(room);
+      break;
+    case 'V':
+      ShowFile("MYSTIC.ANS");
+      PauseKey();
+      break;
+    case '?':
+      SendLine(" HELP");
+      ShowHelp();
+      break;
+    case 'Q':
+      SendLine("uaff Potion");
+      QuaffPotion(room);
+      break;
+    case 'X':
+      SendLine(" Exit");
+      SendLine("\x03" "7Returning to Main Menu");
+      break;
+    default:
+      break;
+  }
+  NewLine();
+  NewLine();
+}
+
+void ShowHelp() {
+  NewLine();
+  SendLine("\x03" "9Kestrelby, Command Help Menu");
+  SendLine("\x03" "ERemember to EQUIP items in the 'O'ptions menu when you get them!");
+  SendLine("\x03" "FT\x03" "9-alk to NPC");
+  SendLine("\x03" "F8 or (N) \x03" "9-orth");
+  SendLine("\x03" "F2 or (S) \x03" "9-outh");
+  SendLine("\x03" "F6 or (E) \x03" "9-ast");
+  SendLine("\x03" "F4 or (W) \x03" "9-est");
+  SendLine("\x03" "F9 or (U) \x03" "9-p");
+  SendLine("\x03" "F3 or (D) \x03" "9-own");
+  SendLine("\x03" "F1 or (R) \x03" "9-anged Attack (Bows/Slings)");
+  SendLine("\x03" "F5 or (A) \x03" "9-ttack User/Monster/NPC");
+  SendLine("\x03" "F7 or (P) \x03" "9-ick up Armor/Items/Potions/Keys/Weapons");
+  SendLine("\x03" "FL\x03" "9-eave Armor/Items/Potions/Keys/Weapons");
+  SendLine("\x03" "FI\x03" "9-nventory");
+  SendLine("\x03" "FV\x03" "9-iew Mystic Weapons of Kestrelby");
+  SendLine("\x03" "FC\x03" "9)-ast Spell (IF Mu or Cleric)");
+  SendLine("\x03" "FM\x03" "9-ap of Kestrelby (TOWN)");
+  SendLine("\x03" "FO\x03" "9-ther Options (Suicide/Equip Certain Items/User Notes/Mail+Post)");
+  SendLine("\x03" "FQ\x03" "9-uaff a Potion");
+  SendLine("\x03" "FX\x03" "9-Exit to Main Menu");
+  PauseKey();
+}
