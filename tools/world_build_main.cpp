@@ -1,0 +1,95 @@
+// world_build: a text world (TOML files, screens, NPC keyword files) to a game
+// directory of data files. Nothing is written unless the whole world is sound.
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "tools/world_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copies every file of world/<sub> into the game directory's top level.
+bool AddPlainFiles(const fs::path& dir, std::map<std::string, std::string>& out, std::vector<std::string>& errors) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return true;
+  std::vector<fs::path> paths;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file()) paths.push_back(e.path());
+  std::sort(paths.begin(), paths.end());
+  for (const auto& p : paths) {
+    std::string name = p.filename().string();
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [have, bytes] : out) {
+      std::string h = have;
+      for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (h == lower) {
+        errors.push_back(p.string() + ": a game file named " + have + " is already given");
+        return false;
+      }
+    }
+    if (name.size() > 12) errors.push_back(p.string() + ": warning: longer than a DOS file name (12 characters)");
+    std::ifstream in(p, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+      errors.push_back(p.string() + ": cannot be read");
+      return false;
+    }
+    out[name] = std::move(bytes);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Builds a game directory from a text world: every *.toml file of WORLD_DIR gives the data files\n"
+      "(ROOMS.DAT, EXTENDED.DAT, monsters.dat, NPCS.DAT, OPTIONS.DAT, weapons.dat, allarmor.dat,\n"
+      "weapback.dat, armrback.dat, TRAPS.DAT, MSGS.DAT, users.dat, DAILYNWZ.V20) with the record\n"
+      "counts the programs expect; the files of WORLD_DIR/screens and WORLD_DIR/talk (text screens\n"
+      "and NPC keyword files) are copied beside them. On any fault the faults are listed as\n"
+      "file:line: what is wrong, and nothing is written.",
+      "world_build"};
+  std::string worldDir, gameDir;
+  bool check = false;
+  app.add_option("WORLD_DIR", worldDir, "directory of the text world")->required();
+  app.add_option("GAME_DIR", gameDir, "game directory to write (created when missing)");
+  app.add_flag("--check", check, "only check the text world; write nothing");
+  CLI11_PARSE(app, argc, argv);
+  if (!check && gameDir.empty()) {
+    std::cerr << "world_build: GAME_DIR is required (or --check)\n";
+    return 2;
+  }
+
+  std::vector<std::string> errors;
+  WorldText text;
+  GameWorld world;
+  if (ReadWorldTextDir(worldDir, text, errors)) TextToWorld(text, world, errors);
+  std::map<std::string, std::string> files;
+  if (errors.empty()) {
+    files = GameFiles(world);
+    AddPlainFiles(fs::path(worldDir) / "screens", files, errors);
+    AddPlainFiles(fs::path(worldDir) / "talk", files, errors);
+  }
+  bool failed = false;
+  for (const auto& e : errors) {
+    std::cerr << e << "\n";
+    if (e.find(": warning: ") == std::string::npos) failed = true;
+  }
+  if (failed) {
+    std::cerr << "world_build: nothing written\n";
+    return 1;
+  }
+  if (check) return 0;
+  std::string error;
+  if (!InstallFiles(gameDir, files, error)) {
+    std::cerr << error << "\nworld_build: nothing written\n";
+    return 1;
+  }
+  return 0;
+}
