@@ -102,6 +102,8 @@ void DecodeWeapon(std::span<const uint8_t> bytes, WeaponRecord& out);
 void EncodeWeapon(const WeaponRecord& in, std::span<uint8_t> bytes);
 void DecodeArmor(std::span<const uint8_t> bytes, ArmorRecord& out);
 void EncodeArmor(const ArmorRecord& in, std::span<uint8_t> bytes);
+void DecodeSpell(std::span<const uint8_t> bytes, SpellSlot& out);
+void EncodeSpell(const SpellSlot& in, std::span<uint8_t> bytes);
 void DecodeCharacter(std::span<const uint8_t> bytes, CharacterRecord& out);
 void EncodeCharacter(const CharacterRecord& in, std::span<uint8_t> bytes);
 
@@ -115,5 +117,8 @@ void EraseAllUsers();                                            // 25 blank rec
 
 int StrengthBonusFor(int strength);
 void ArmorClassFor(CharacterRecord& c);
+// Carrying-capacity bonus of one attribute value; values below 0 count as
+// the lowest row (-1), values above 25 as the highest (5).
+int CapacityBonusFor(int value);
 void WeightCapacityFor(CharacterRecord& c);
 void RecomputeWeightLeft(CharacterRecord& c);

@@ -1,0 +1,127 @@
+// ROOMS.DAT and EXTENDED.DAT.
+#include "data/rooms.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "data/bytes.h"
+#include "door/files.h"
+#include "door/output.h"
+
+namespace {
+
+constexpr size_t kLineOffsets[4] = {2, 81, 160, 239};
+
+void CheckExtended(int i) {
+  if (i < 1 || i > kExtendedRecords) throw std::out_of_range("extended record outside 1..100");
+}
+
+// Room numbers below 1 have no record; asking for one is the same stop as
+// asking for one past the end of the file.
+void CheckRoomNumber(int n) {
+  if (n < 1)
+    FileErrorStop(kRoomsFile, kReadPastEnd, "room " + std::to_string(n) + " has no record");
+}
+
+}  // namespace
+
+void DecodeRoom(std::span<const uint8_t> bytes, RoomRecord& out) {
+  if (bytes.size() < kRoomRecordSize) throw std::out_of_range("room record too small");
+  for (size_t k = 0; k < 6; ++k) {
+    out.exitOpen[k] = bytes[k];
+    out.secretExit[k] = bytes[6 + k];
+    out.exits[k] = GetI16(bytes, 117 + 2 * k);
+  }
+  out.description = GetShortStr(bytes, 12, 78);
+  out.terrain = GetShortStr(bytes, 91, 25);
+}
+
+void EncodeRoom(const RoomRecord& in, std::span<uint8_t> bytes) {
+  if (bytes.size() < kRoomRecordSize) throw std::out_of_range("room record too small");
+  for (size_t k = 0; k < 6; ++k) {
+    bytes[k] = in.exitOpen[k];
+    bytes[6 + k] = in.secretExit[k];
+    PutI16(bytes, 117 + 2 * k, in.exits[k]);
+  }
+  PutShortStr(bytes, 12, 78, in.description);
+  PutShortStr(bytes, 91, 25, in.terrain);
+}
+
+void DecodeExtended(std::span<const uint8_t> bytes, ExtendedRecord& out) {
+  out.room = GetI16(bytes, 0);
+  for (size_t k = 0; k < 4; ++k) out.lines[k] = GetShortStr(bytes, kLineOffsets[k], 78);
+}
+
+void EncodeExtended(const ExtendedRecord& in, std::span<uint8_t> bytes) {
+  PutI16(bytes, 0, in.room);
+  for (size_t k = 0; k < 4; ++k) PutShortStr(bytes, kLineOffsets[k], 78, in.lines[k]);
+}
+
+int RoomCount() {
+  long size = FileSizeOf(kRoomsFile);
+  if (size < 0) return -1;
+  return static_cast<int>(size / static_cast<long>(kRoomRecordSize));
+}
+
+void BuildExtendedIndex(ExtendedIndex& index) {
+  std::vector<uint8_t> bytes(kExtendedRecordSize * kExtendedRecords);
+  ReadRecords(kExtendedFile, kExtendedRecordSize, 0, kExtendedRecords, bytes);
+  for (int i = 1; i <= kExtendedRecords; ++i)
+    index[i] = GetI16(bytes, kExtendedRecordSize * static_cast<size_t>(i - 1));
+}
+
+void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex& index) {
+  // Lines 2..4 of an earlier description may stay in the buffer; the room
+  // number 0 is what tells the display there is none.
+  ext.room = 0;
+  ext.lines[0].clear();
+  ReadRoom(n, room);
+  for (int i = 1; i <= kExtendedRecords; ++i) {
+    if (index[i] == n) {
+      ReadExtended(i, ext);
+      break;
+    }
+  }
+}
+
+void ReadRoom(int n, RoomRecord& out) {
+  CheckRoomNumber(n);
+  std::array<uint8_t, kRoomRecordSize> bytes{};
+  ReadRecords(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), 1, bytes);
+  DecodeRoom(bytes, out);
+}
+
+void WriteRoom(int n, const RoomRecord& in) {
+  CheckRoomNumber(n);
+  std::array<uint8_t, kRoomRecordSize> bytes{};
+  EncodeRoom(in, bytes);
+  WriteRecordInPlace(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), bytes);
+}
+
+void ReadExtended(int i, ExtendedRecord& out) {
+  CheckExtended(i);
+  std::array<uint8_t, kExtendedRecordSize> bytes{};
+  ReadRecords(kExtendedFile, kExtendedRecordSize, static_cast<size_t>(i - 1), 1, bytes);
+  DecodeExtended(bytes, out);
+}
+
+void WriteExtended(int i, const ExtendedRecord& in) {
+  CheckExtended(i);
+  std::array<uint8_t, kExtendedRecordSize> bytes{};
+  EncodeExtended(in, bytes);
+  WriteRecordInPlace(kExtendedFile, kExtendedRecordSize, static_cast<size_t>(i - 1), bytes);
+}
+
+void ClearExtendedDescriptions() {
+  SendLine("\x03" "4Start");
+  // The file is opened for update: it must exist, and anything after the
+  // 100 records stays.
+  std::vector<uint8_t> file = ReadFileBytes(kExtendedFile);
+  size_t size = kExtendedRecordSize * kExtendedRecords;
+  if (file.size() < size) file.resize(size);
+  ExtendedRecord blank;
+  for (size_t i = 0; i < kExtendedRecords; ++i)
+    EncodeExtended(blank, std::span<uint8_t>(file).subspan(kExtendedRecordSize * i, kExtendedRecordSize));
+  ReplaceFile(kExtendedFile, file);
+  SendLine("\x03" "4Finished");
+}

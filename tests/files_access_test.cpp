@@ -1,0 +1,190 @@
+// File access: case-blind names, text files, the safe whole-file write and
+// the run-time file-error stop.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "door/files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    std::string templ = (fs::temp_directory_path() / "files_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::vector<std::string> Entries(const std::string& where = ".") {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(where)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path old_;
+};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// The message goes to the local screen (standard output); the death test
+// looks at standard error, so the child sends one to the other.
+#define EXPECT_FILE_STOP(statement, code, pattern) \
+  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(code), pattern)
+
+TEST_F(FilesTest, NamesMatchIgnoringCaseDirectoriesToo) {
+  Write("users.dat", "u");
+  fs::create_directories("Data/Sub");
+  Write("Data/Sub/Rooms.Dat", "r");
+  Write("A.DAT", "upper");
+  Write("a.dat", "lower");
+
+  struct Case {
+    std::string asked;
+    std::string found;
+  } cases[] = {
+      {"USERS.DAT", "users.dat"},
+      {"users.dat", "users.dat"},
+      {"./Users.Dat", "./users.dat"},
+      {"DATA/sub/ROOMS.DAT", "Data/Sub/Rooms.Dat"},
+      {"data/SUB", "Data/Sub"},
+      {"NEW.DAT", "NEW.DAT"},                         // a new file keeps the program's spelling
+      {"DATA/New.Dat", "Data/New.Dat"},
+      {"DATA/NEWDIR/X.DAT", "Data/NEWDIR/X.DAT"},
+      {"A.DAT", "A.DAT"},                             // an exact match wins
+      {"a.dat", "a.dat"},
+      {"a.DAT", "A.DAT"},                             // otherwise the smallest name
+      {(dir_ / "USERS.DAT").string(), (dir_ / "users.dat").string()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchFileName(c.asked), c.found) << c.asked;
+
+  EXPECT_EQ(FileSizeOf("USERS.DAT"), 1);
+  EXPECT_EQ(FileSizeOf("NONE.DAT"), -1);
+  EXPECT_EQ(ReadFileBytes("data/sub/rooms.dat"), Bytes("r"));
+
+  // Replacing through another spelling replaces the existing file.
+  ReplaceFile("USERS.DAT", Bytes("new"));
+  EXPECT_EQ(Read("users.dat"), "new");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DAT", "Data", "a.dat", "users.dat"}));
+}
+
+TEST_F(FilesTest, TextLinesEndInCrLfOrLfAndStopAtCtrlZ) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ONE\r\nTWO\r\n", {"ONE", "TWO"}},
+      {"ONE\nTWO", {"ONE", "TWO"}},
+      {"ONE\r\nTWO\x1A" "THREE\r\n", {"ONE", "TWO"}},
+      {"ONE\r\n\x1A\r\n", {"ONE"}},
+      {"", {}},
+      {"\r\n\n", {"", ""}},
+      {"CR\rINSIDE\r\n", {"CR\rINSIDE"}},
+      {"\xDA\xC4\xBF\r\n", {"\xDA\xC4\xBF"}},
+  };
+  for (const Case& c : cases) {
+    Write("TEXT.TXT", c.bytes);
+    EXPECT_EQ(ReadTextLines("text.txt"), c.lines) << ::testing::PrintToString(c.bytes);
+  }
+
+  ReplaceTextFile("OUT.TXT", {"FIRST", "", "LAST"});
+  EXPECT_EQ(Read("OUT.TXT"), "FIRST\r\n\r\nLAST\r\n");
+}
+
+TEST_F(FilesTest, RecordsAreReadAndWrittenInPlace) {
+  Write("REC.DAT", "aaaabbbbcccc");
+  std::vector<uint8_t> out(8);
+  ReadRecords("rec.dat", 4, 1, 2, out);
+  EXPECT_EQ(out, Bytes("bbbbcccc"));
+
+  WriteRecordInPlace("REC.DAT", 4, 1, Bytes("XXXX"));
+  WriteRecordInPlace("REC.DAT", 4, 3, Bytes("DDDD"));  // right after the end grows by one
+  EXPECT_EQ(Read("REC.DAT"), "aaaaXXXXccccDDDD");
+}
+
+TEST_F(FilesTest, ReplaceFileKeepsPermissionsAndLeavesNoTemporaryFile) {
+  Write("KEEP.DAT", "old");
+  chmod("KEEP.DAT", 0640);
+  ReplaceFile("KEEP.DAT", Bytes("new contents"));
+  EXPECT_EQ(Read("KEEP.DAT"), "new contents");
+  struct stat st {};
+  ASSERT_EQ(stat("KEEP.DAT", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ReplaceFile("FRESH.DAT", {});
+  EXPECT_EQ(FileSizeOf("FRESH.DAT"), 0);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"FRESH.DAT", "KEEP.DAT"}));
+}
+
+TEST_F(FilesTest, FailedWriteLeavesTheOldFile) {
+  Write("BIG.DAT", "the old file");
+  std::vector<uint8_t> large(64 * 1024, 'x');
+  // A file-size limit makes the write fail as a full disk would, also for root.
+  auto writeOverLimit = [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ReplaceFile("big.dat", large);
+  };
+  EXPECT_FILE_STOP(writeOverLimit(), kWriteFailure, "Runtime error 101 .*big\\.dat");
+  EXPECT_EQ(Read("BIG.DAT"), "the old file");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"BIG.DAT"});
+
+  // A directory where the file should be: the rename fails, the directory
+  // and what it holds stay, and the new file is removed again.
+  fs::create_directory("TABLE.DAT");
+  Write("TABLE.DAT/inside", "kept");
+  EXPECT_FILE_STOP(ReplaceFile("TABLE.DAT", Bytes("new")), kAccessDenied, "TABLE\\.DAT");
+  EXPECT_EQ(Read("TABLE.DAT/inside"), "kept");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"BIG.DAT", "TABLE.DAT"}));
+}
+
+TEST_F(FilesTest, FailuresStopWithTheClassicErrorNumbers) {
+  Write("SHORT.DAT", "12345");
+  fs::create_directory("ADIR");
+  std::vector<uint8_t> out(10);
+
+  EXPECT_FILE_STOP(ReadFileBytes("MISSING.DAT"), kFileNotFound, "Runtime error 2 .*MISSING\\.DAT");
+  EXPECT_FILE_STOP(ReadFileBytes("NODIR/X.DAT"), kPathNotFound, "NODIR/X\\.DAT");
+  EXPECT_FILE_STOP(ReadFileBytes("ADIR"), kAccessDenied, "ADIR");
+  EXPECT_FILE_STOP(ReadRecords("short.dat", 5, 1, 1, out), kReadPastEnd,
+                   "Runtime error 100 .*short\\.dat.*record 2");
+  EXPECT_FILE_STOP(ReadRecords("SHORT.DAT", 10, 0, 1, out), kReadPastEnd, "SHORT\\.DAT");
+  EXPECT_FILE_STOP(WriteRecordInPlace("MISSING.DAT", 5, 0, Bytes("abcde")), kFileNotFound, "MISSING");
+  EXPECT_FILE_STOP(WriteRecordInPlace("SHORT.DAT", 5, 2, Bytes("abcde")), kReadPastEnd, "SHORT");
+  EXPECT_FILE_STOP(ReplaceFile("NODIR/X.DAT", Bytes("x")), kPathNotFound, "NODIR");
+  EXPECT_FILE_STOP(FileErrorStop("CHAIN.TXT", kBadNumber, "line 5"), kBadNumber, "CHAIN\\.TXT.*line 5");
+
+  // Nothing of the failed calls is left behind.
+  EXPECT_EQ(Read("SHORT.DAT"), "12345");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ADIR", "SHORT.DAT"}));
+}
+
+}  // namespace
