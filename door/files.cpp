@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -236,6 +237,15 @@ void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index
 
 void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
   std::string path = MatchFileName(name);
+  // A data file that is a link to one kept elsewhere stays a link: the file
+  // it points to is the one replaced.
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   std::string dir = ParentOf(path);
   std::string temp = path + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());

@@ -37,7 +37,9 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name);
 void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
                  std::span<uint8_t> out);
 
-// Writes one record in place into an existing file.
+// Writes one record in place into an existing file. A record that would
+// start past the end of the file is the read-past-end stop (no hole of zero
+// bytes is made); one right after the end grows the file by that record.
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
                         std::span<const uint8_t> record);
 

@@ -141,6 +141,15 @@ TEST_F(FilesTest, ReplaceFileKeepsPermissionsAndLeavesNoTemporaryFile) {
   ReplaceFile("FRESH.DAT", {});
   EXPECT_EQ(FileSizeOf("FRESH.DAT"), 0);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"FRESH.DAT", "KEEP.DAT"}));
+
+  // Through a link the linked file is replaced and the link stays.
+  fs::create_directory("store");
+  Write("store/real.dat", "old");
+  fs::create_symlink("store/real.dat", "LINK.DAT");
+  ReplaceFile("link.dat", Bytes("through the link"));
+  EXPECT_TRUE(fs::is_symlink("LINK.DAT"));
+  EXPECT_EQ(Read("store/real.dat"), "through the link");
+  EXPECT_EQ(Entries("store"), std::vector<std::string>{"real.dat"});
 }
 
 TEST_F(FilesTest, FailedWriteLeavesTheOldFile) {
