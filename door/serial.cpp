@@ -1,12 +1,341 @@
-// Placeholder serial line until the real driver lands: nothing is open.
+// The caller's serial line on a Linux terminal device. The BBS has set the
+// line up and keeps the call; the door takes the device over without touching
+// speed, character size, parity or stop bits, switches only what raw
+// byte-at-a-time I/O needs, and gives the whole setting back at exit.
 #include "door/serial.h"
 
-void SerialStart() {}
-void ReadModemConfig(int) {}
-void OpenSerial(int) {}
-void SerialSend(uint8_t, int) {}
-bool SerialCharReady(int) { return false; }
-uint8_t SerialReceive(int) { return 0; }
-bool CarrierLost(int) { return false; }
-void CloseSerial() {}
-int SerialPollFd() { return -1; }
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "door/files.h"
+#include "door/output.h"
+#include "door/runtime.h"
+
+namespace {
+
+constexpr int kPortCount = 4;
+// The usual base addresses of the four ports; each names one device.
+constexpr int kPresetAddress[kPortCount] = {1016, 760, 1000, 744};
+const char* const kPresetDevice[kPortCount] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
+                                                "/dev/ttyS3"};
+// A line that takes this long to accept a byte, or to raise CTS, has no
+// caller left on it.
+constexpr double kSendWaitSeconds = 30.0;
+
+int portTable[kPortCount] = {1016, 760, 1000, 744};
+std::string portDevice[kPortCount] = {kPresetDevice[0], kPresetDevice[1], kPresetDevice[2],
+                                      kPresetDevice[3]};
+uint8_t ctsFlowControl = 1;
+
+bool serialOpen = false;
+int lineFd = -1;
+bool lineIsTerminal = false;   // tcgetattr worked: there is a setting to give back
+struct termios savedSetting {};
+bool modemBitsReported = false;  // the line answers TIOCMGET (a pseudo-terminal does not)
+bool carrierSeenAtOpen = false;
+bool lineGone = false;           // hang-up, end of file, I/O error or a send that timed out
+int pendingByte = -1;            // a byte read while looking for one (a line without FIONREAD)
+uint16_t lineErrorCount = 0;
+
+int ClampPort(int port) { return port >= 0 && port < kPortCount ? port : 0; }
+
+double MonotonicSeconds() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// A whole line holding one decimal number (optional sign); false otherwise.
+bool ParseWholeNumber(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  size_t pos = 0;
+  bool negative = false;
+  if (text[0] == '+' || text[0] == '-') {
+    negative = text[0] == '-';
+    pos = 1;
+  }
+  if (pos >= text.size()) return false;
+  long result = 0;
+  for (; pos < text.size(); ++pos) {
+    char c = text[pos];
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+    if (result > 1000000) return false;
+  }
+  value = negative ? -result : result;
+  return true;
+}
+
+[[noreturn]] void ConfigStop(const char* message) {
+  LocalLine(message);
+  EndProgram(0);
+}
+
+// The file's lines, or false when it cannot be opened (then the presets stay).
+bool ReadConfigLines(const std::string& name, std::vector<std::string>& lines) {
+  std::string path = MatchFileName(name);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  lines = ReadTextLines(path);
+  return true;
+}
+
+int CodeForOpenError(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT: {
+      size_t slash = path.find_last_of('/');
+      std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+      return access(parent.c_str(), F_OK) == 0 ? kFileNotFound : kPathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    default: return kAccessDenied;
+  }
+}
+
+void MarkGoneOnError(int err) {
+  if (err != EAGAIN && err != EWOULDBLOCK && err != EINTR) lineGone = true;
+}
+
+// Reads one byte if one is there; marks the line gone on end of file or error.
+bool TryReadByte(uint8_t& byte) {
+  for (;;) {
+    ssize_t n = read(lineFd, &byte, 1);
+    if (n == 1) return true;
+    if (n == 0) {
+      lineGone = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    MarkGoneOnError(errno);
+    return false;
+  }
+}
+
+bool ModemBits(int& bits) {
+  if (!modemBitsReported) return false;
+  if (ioctl(lineFd, TIOCMGET, &bits) == 0) return true;
+  if (errno == EIO) lineGone = true;
+  return false;
+}
+
+// Waits for CTS when the line reports it; false when it stays down too long.
+bool WaitForClearToSend(double deadline) {
+  for (;;) {
+    int bits = 0;
+    if (!ModemBits(bits)) return !lineGone;
+    if ((bits & TIOCM_CTS) != 0) return true;
+    if (MonotonicSeconds() >= deadline) return false;
+    struct timespec pause {0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+// Writes the byte, waiting for room in the line's output queue until the
+// deadline.
+bool WriteByte(uint8_t byte, double deadline) {
+  for (;;) {
+    ssize_t n = write(lineFd, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      lineGone = true;
+      return false;
+    }
+    double left = deadline - MonotonicSeconds();
+    if (left <= 0) return false;
+    struct pollfd p {lineFd, POLLOUT, 0};
+    int ms = static_cast<int>(left * 1000.0) + 1;
+    int r = poll(&p, 1, ms);
+    if (r < 0 && errno != EINTR) {
+      lineGone = true;
+      return false;
+    }
+    if (r > 0 && (p.revents & (POLLERR | POLLNVAL)) != 0) {
+      lineGone = true;
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+void SerialStart() {
+  serialOpen = false;
+  lineFd = -1;
+  lineGone = false;
+  pendingByte = -1;
+}
+
+void ReadModemConfig(int port) {
+  port = ClampPort(port);
+  std::vector<std::string> lines;
+  if (!ReadConfigLines("MODEM.CFG", lines)) return;
+
+  // Line 1: one of the four port addresses, or the path of the line's device.
+  std::string address = lines.empty() ? "" : Trim(lines[0]);
+  long number = 0;
+  if (ParseWholeNumber(address, number)) {
+    int found = -1;
+    for (int i = 0; i < kPortCount; ++i) {
+      if (kPresetAddress[i] == number) found = i;
+    }
+    if (found < 0) ConfigStop("Invalid address in MODEM.CFG.");
+    portTable[port] = kPresetAddress[found];
+    portDevice[port] = kPresetDevice[found];
+  } else if (address.find('/') != std::string::npos) {
+    portDevice[port] = address;
+  } else {
+    ConfigStop("Invalid address in MODEM.CFG.");
+  }
+
+  // Line 2: the CTS setting; only bit 0 matters.
+  std::string cts = lines.size() < 2 ? "" : Trim(lines[1]);
+  if (!ParseWholeNumber(cts, number) || number < 0 || number > 255) {
+    ConfigStop("Invalid cts in MODEM.CFG.");
+  }
+  ctsFlowControl = static_cast<uint8_t>(number);
+
+  LocalLine("Modem at address: " + address + " CTS: " + std::to_string(ctsFlowControl));
+}
+
+void OpenSerial(int port) {
+  port = ClampPort(port);
+  ReadModemConfig(port);
+  const std::string& device = portDevice[port];
+
+  // Non-blocking: opening must not wait for carrier, and every wait of the
+  // driver has its own bound.
+  int fd;
+  do {
+    fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int err = errno;
+    FileErrorStop(device, CodeForOpenError(err, device),
+                  std::string("cannot open the serial line: ") + std::strerror(err));
+  }
+  lineFd = fd;
+  lineGone = false;
+  pendingByte = -1;
+  lineErrorCount = 0;
+
+  lineIsTerminal = tcgetattr(fd, &savedSetting) == 0;
+  if (lineIsTerminal) {
+    struct termios raw = savedSetting;
+    // Bytes pass unchanged both ways: no echo, no line editing, no signals
+    // from the caller's keys, no CR/NL translation, no software flow control
+    // eating the caller's Ctrl-S and Ctrl-Q, no output processing. c_cflag
+    // (speed, size, parity, stop bits, modem control) stays as found.
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IMAXBEL);
+#ifdef IUCLC
+    raw.c_iflag &= ~static_cast<tcflag_t>(IUCLC);
+#endif
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+  }
+
+  int bits = 0;
+  modemBitsReported = ioctl(fd, TIOCMGET, &bits) == 0;
+  carrierSeenAtOpen = modemBitsReported && (bits & TIOCM_CD) != 0;
+
+  // Whatever the line held before the door took it over is not for the game.
+  uint8_t discard = 0;
+  for (int i = 0; i < 65536 && TryReadByte(discard); ++i) {
+  }
+
+  serialOpen = true;
+  AddExitStep(CloseSerial);
+}
+
+void SerialSend(uint8_t byte, int) {
+  if (!serialOpen || lineGone) return;
+  double deadline = MonotonicSeconds() + kSendWaitSeconds;
+  if (modemBitsReported) {
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    if (ioctl(lineFd, TIOCMBIS, &raise) != 0 && errno == EIO) lineGone = true;
+  }
+  if ((ctsFlowControl & 1) != 0 && !WaitForClearToSend(deadline)) {
+    lineGone = true;
+    return;
+  }
+  if (!WriteByte(byte, deadline)) lineGone = true;
+}
+
+bool SerialCharReady(int) {
+  if (!serialOpen) return false;
+  if (pendingByte >= 0) return true;
+  if (lineGone) return false;
+  // Asking the line how much it holds leaves the bytes there, so a poll() on
+  // SerialPollFd() still sees them.
+  int waiting = 0;
+  if (ioctl(lineFd, FIONREAD, &waiting) == 0) return waiting > 0;
+  uint8_t byte = 0;
+  if (!TryReadByte(byte)) return false;
+  pendingByte = byte;
+  return true;
+}
+
+uint8_t SerialReceive(int) {
+  if (!serialOpen) return 0;
+  if (pendingByte >= 0) {
+    uint8_t byte = static_cast<uint8_t>(pendingByte);
+    pendingByte = -1;
+    return byte;
+  }
+  uint8_t byte = 0;
+  if (lineGone || !TryReadByte(byte)) return 0;
+  return byte;
+}
+
+bool CarrierLost(int) {
+  if (!serialOpen) return false;
+  if (lineGone) return true;
+  struct pollfd p {lineFd, POLLIN, 0};
+  if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    lineGone = true;
+    return true;
+  }
+  int bits = 0;
+  if (carrierSeenAtOpen && ModemBits(bits) && (bits & TIOCM_CD) == 0) lineGone = true;
+  return lineGone;
+}
+
+void CloseSerial() {
+  if (!serialOpen) return;
+  serialOpen = false;
+  if (lineIsTerminal) tcsetattr(lineFd, TCSANOW, &savedSetting);
+  close(lineFd);
+  lineFd = -1;
+  pendingByte = -1;
+}
+
+int SerialPollFd() { return serialOpen ? lineFd : -1; }
+
+std::string SerialDevicePath(int port) { return portDevice[ClampPort(port)]; }
+
+int SerialPortAddress(int port) { return portTable[ClampPort(port)]; }
+
+uint8_t SerialCtsSetting() { return ctsFlowControl; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 void SerialStart();                        // program start: serialOpen false
 void ReadModemConfig(int port);
@@ -16,3 +17,9 @@ void CloseSerial();                        // exit step: restores the line's set
 
 // The open line's file descriptor for poll(), or -1 when no line is open.
 int SerialPollFd();
+
+// What ReadModemConfig chose for a port index: the device opened, the port
+// address, and the CTS setting (bit 0 set: SerialSend waits for CTS).
+std::string SerialDevicePath(int port);
+int SerialPortAddress(int port);
+uint8_t SerialCtsSetting();

@@ -1,0 +1,594 @@
+// The caller's serial line, with a pseudo-terminal pair standing in for it:
+// the door runs in a forked child on the slave side, the test plays the
+// caller on the master side and watches the local screen (the child's
+// standard output) through a pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "door/door_state.h"
+#include "door/files.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/runtime.h"
+#include "door/serial.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every wait of these tests is bounded; a door that hangs fails the test.
+constexpr int kWaitMs = 10000;
+
+// The child's end of the control pipe: the test writes a byte to let the
+// door go on at a point where the test has arranged what it needs.
+int gControlFd = -1;
+
+void WaitForGo() {
+  char byte = 0;
+  pollfd p{gControlFd, POLLIN, 0};
+  poll(&p, 1, kWaitMs);
+  [[maybe_unused]] ssize_t n = read(gControlFd, &byte, 1);
+}
+
+// Waits until the fd has something to read (or has ended).
+void WaitReadable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  poll(&p, 1, kWaitMs);
+}
+
+long long NowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Appends what the fd has; false once it reports end of file.
+bool Drain(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return !(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK));
+  }
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+enum class LocalKeyboard { Pipe, DevNull, Closed };
+
+struct Outcome {
+  int exitCode = -1;  // -1: killed or did not end
+  std::string local;   // the local screen
+  std::string caller;  // what reached the caller
+};
+
+class SerialLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "serial_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    char name[128];
+    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
+    slavePath_ = name;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    SetNonBlocking(master_);
+    // Held open by the test so the line's setting can be read at any time
+    // and the master side does not see a hang-up when the door closes it.
+    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave_, 0);
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {master_, slave_, out_, in_, control_}) {
+      if (fd >= 0) close(fd);
+    }
+    fs::remove_all(dir_);
+  }
+
+  void WriteConfig(const std::string& text) {
+    std::ofstream(dir_ / "MODEM.CFG", std::ios::binary) << text;
+  }
+  // MODEM.CFG naming the pseudo-terminal, with the given CTS setting.
+  void ConfigureLine(const std::string& cts = "0") { WriteConfig(slavePath_ + "\r\n" + cts + "\r\n"); }
+
+  // Runs `body` as a remote visit in a child process in the scratch folder.
+  void Start(const std::function<void()>& body, LocalKeyboard keyboard = LocalKeyboard::Pipe) {
+    int out[2], in[2], control[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(control), 0);
+    fflush(stdout);
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      close(master_);
+      close(slave_);
+      close(out[0]);
+      close(in[1]);
+      close(control[1]);
+      dup2(out[1], 1);
+      close(out[1]);
+      if (keyboard == LocalKeyboard::Pipe) {
+        dup2(in[0], 0);
+      } else if (keyboard == LocalKeyboard::DevNull) {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        close(null);
+      } else {
+        close(0);
+      }
+      close(in[0]);
+      gControlFd = control[0];
+      if (chdir(dir_.c_str()) != 0) _exit(90);
+      SerialStart();
+      DoorStart();
+      gDoor.remoteCaller = true;
+      gDoor.serialPort = 0;
+      gDoor.ansiOn = true;
+      body();
+      EndProgram(0);
+    }
+    close(out[1]);
+    close(in[0]);
+    close(control[0]);
+    out_ = out[0];
+    in_ = in[1];
+    control_ = control[1];
+    SetNonBlocking(out_);
+    if (keyboard != LocalKeyboard::Pipe) CloseKeyboard();
+  }
+
+  void Go() { ASSERT_EQ(write(control_, "g", 1), 1); }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(in_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void CloseKeyboard() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  void CallerTypes(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void HangUp() {
+    close(master_);
+    master_ = -1;
+  }
+
+  // Reads the caller's side until `text` has arrived there.
+  bool CallerSees(const std::string& text) {
+    long long end = NowMs() + kWaitMs;
+    while (outcome_.caller.find(text) == std::string::npos) {
+      long long left = end - NowMs();
+      if (left <= 0 || master_ < 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      poll(&p, 1, static_cast<int>(left));
+      Drain(master_, outcome_.caller);
+    }
+    return true;
+  }
+
+  // Waits for the child to end and collects both screens.
+  Outcome Finish() {
+    long long end = NowMs() + kWaitMs;
+    bool open = true;
+    while (open && NowMs() < end) {
+      pollfd p[2] = {{out_, POLLIN, 0}, {master_, POLLIN, 0}};
+      poll(p, master_ >= 0 ? 2 : 1, 100);
+      open = Drain(out_, outcome_.local);
+      if (master_ >= 0) Drain(master_, outcome_.caller);
+    }
+    int status = 0;
+    pid_t done = 0;
+    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && NowMs() < end) {
+      usleep(10000);
+    }
+    if (done == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      ADD_FAILURE() << "the door did not end";
+    }
+    pid_ = -1;
+    outcome_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome_;
+  }
+
+  termios LineSetting() {
+    termios t{};
+    EXPECT_EQ(tcgetattr(slave_, &t), 0);
+    return t;
+  }
+
+  fs::path dir_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slavePath_;
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int in_ = -1;
+  int control_ = -1;
+  Outcome outcome_;
+};
+
+std::string AllBytes() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
+// ---------------------------------------------------------------- output
+
+class SerialOutputTest : public SerialLineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SerialOutputTest, EveryByteReachesCallerAndLocalScreenInTheSameOrder) {
+  // CTS 1 on a pseudo-terminal: the line cannot report CTS, so it counts as
+  // clear and nothing waits.
+  ConfigureLine(GetParam());
+  Start([] {
+    OpenSerial(0);
+    SendRaw(AllBytes());
+    SendText("A\x03" "4B\x03" "eC\x03" "GD\x03" "fE\x03");
+    NewLine();
+    SendLine("\x03" "9Prompt: ");
+    SendRaw("<END>");
+  });
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  std::string sent = AllBytes() + "A\x1b[0;31mB\x1b[1;33mCD\x1b[1;37mE\r\n\x1b[1;34mPrompt: \r\n<END>";
+  EXPECT_EQ(o.caller, sent);
+  EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: " + GetParam() + "\r\n" + sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cts, SerialOutputTest, ::testing::Values("0", "1"));
+
+TEST_F(SerialLineTest, ColourOffDropsCodesOnBothSides) {
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    gDoor.ansiOn = false;
+    SendLine("\x03" "4NOT HERE!");
+    SendRaw("<END>");
+  });
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.caller, "NOT HERE!\r\n<END>");
+  EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: 0\r\nNOT HERE!\r\n<END>");
+}
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(SerialLineTest, KeysFromCallerAndLocalKeyboardBothWorkAndTheLineWins) {
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    SendRaw("ready");
+    WaitForGo();
+    // Both sources hold a key before the first poll.
+    WaitReadable(SerialPollFd());
+    WaitReadable(0);
+    std::string keys;
+    keys.push_back(static_cast<char>(WaitKey()));
+    keys.push_back(static_cast<char>(WaitKey()));
+    SendRaw("[" + keys + "]");
+    // A line typed by the caller: CR arrives as CR and ends it.
+    std::string line;
+    InputUpper(line, 10);
+    SendRaw("<" + line + ">");
+    // The sysop types a line locally for the caller.
+    InputUpper(line, 10);
+    SendRaw("<" + line + ">");
+    SendRaw("<END>");
+  });
+  ASSERT_TRUE(CallerSees("ready"));
+  CallerTypes("r");
+  Type("l");
+  Go();
+  ASSERT_TRUE(CallerSees("]"));
+  CallerTypes("abc\r");
+  ASSERT_TRUE(CallerSees("<ABC>"));
+  Type("xy\r");
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.caller, "ready[rl]ABC\r\n<ABC>XY\r\n<XY><END>");
+  EXPECT_NE(o.local.find("ready[rl]ABC\r\n<ABC>XY\r\n<XY><END>"), std::string::npos);
+}
+
+class SerialClosedKeyboardTest : public SerialLineTest,
+                                 public ::testing::WithParamInterface<LocalKeyboard> {};
+
+TEST_P(SerialClosedKeyboardTest, RemoteVisitGoesOnWithoutLocalKeyboard) {
+  ConfigureLine();
+  Start(
+      [] {
+        OpenSerial(0);
+        for (int i = 0; i < 3; ++i) {
+          SendRaw("?");
+          char key = GetKeyFrom("ABC");
+          NewLine();
+          (void)key;
+        }
+        SendRaw("<END>");
+      },
+      GetParam());
+  for (const char* key : {"a", "b", "c"}) {
+    ASSERT_TRUE(CallerSees("?"));
+    outcome_.caller.clear();
+    CallerTypes(key);
+  }
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.local.find("No Carrier"), std::string::npos);
+  EXPECT_NE(o.local.find("?A\r\n?B\r\n?C\r\n<END>"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, SerialClosedKeyboardTest,
+                         ::testing::Values(LocalKeyboard::Pipe, LocalKeyboard::DevNull,
+                                           LocalKeyboard::Closed),
+                         [](const auto& p) {
+                           switch (p.param) {
+                             case LocalKeyboard::Pipe: return std::string("EndOfInput");
+                             case LocalKeyboard::DevNull: return std::string("DevNull");
+                             default: return std::string("Closed");
+                           }
+                         });
+
+TEST_F(SerialLineTest, LocalKeyboardEndingMidVisitDoesNotEndIt) {
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    SendRaw("?");
+    char first = GetKeyFrom("L");
+    // Let the end of the local keyboard be seen before the caller's key.
+    WaitReadable(0);
+    SendRaw("?");
+    char second = GetKeyFrom("R");
+    SendRaw(std::string("<") + first + second + "><END>");
+  });
+  ASSERT_TRUE(CallerSees("?"));
+  Type("l");
+  CloseKeyboard();
+  ASSERT_TRUE(CallerSees("L?"));
+  CallerTypes("r");
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.caller, "?L?R<LR><END>");
+}
+
+// ---------------------------------------------------------------- hang-up
+
+TEST_F(SerialLineTest, CallerHangingUpWhileTheDoorWaitsEndsTheVisit) {
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    SendRaw("ready");
+    WaitKey();
+    SendRaw("after");
+    LocalLine("NOT REACHED");
+  });
+  ASSERT_TRUE(CallerSees("ready"));
+  HangUp();
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: 0\r\nreadyNo Carrier\r\n");
+}
+
+TEST_F(SerialLineTest, CallerHangingUpWhileTheDoorSendsEndsTheVisit) {
+  ConfigureLine("1");
+  Start([] {
+    OpenSerial(0);
+    for (;;) SendRaw("x");
+  });
+  ASSERT_TRUE(CallerSees("xxx"));
+  HangUp();
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  ASSERT_GE(o.local.size(), 12u);
+  EXPECT_EQ(o.local.substr(o.local.size() - 12), "No Carrier\r\n");
+}
+
+// ---------------------------------------------------------------- line setting
+
+enum class WayOut { NormalEnd, Signal, FileErrorStop, IdleLimit };
+
+class SerialSettingTest : public SerialLineTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(SerialSettingTest, LineFormatKeptAndWholeSettingRestoredAtExit) {
+  // A setting as a board may leave it: slow, 7 bits, even parity, two stop
+  // bits, cooked with echo.
+  termios before = LineSetting();
+  cfsetispeed(&before, B2400);
+  cfsetospeed(&before, B2400);
+  before.c_cflag = (before.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARENB | CSTOPB;
+  before.c_lflag |= ECHO | ICANON | ISIG;
+  before.c_iflag |= ICRNL | IXON;
+  before.c_oflag |= OPOST | ONLCR;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &before), 0);
+  before = LineSetting();
+
+  ConfigureLine();
+  WayOut way = GetParam();
+  Start([way] {
+    if (way == WayOut::IdleLimit) setenv("DOOR_IDLE_LIMIT", "0", 1);
+    OpenSerial(0);
+    SendRaw("ready");
+    switch (way) {
+      case WayOut::NormalEnd:
+        WaitForGo();
+        break;
+      case WayOut::Signal:
+        WaitKey();
+        break;
+      case WayOut::FileErrorStop:
+        WaitForGo();
+        FileErrorStop("users.dat", kFileNotFound);
+      case WayOut::IdleLimit: {
+        std::string line;
+        InputUpper(line, 5);
+        SendRaw("NOT REACHED");
+        break;
+      }
+    }
+  });
+  ASSERT_TRUE(CallerSees("ready"));
+
+  termios during = LineSetting();
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(during.c_iflag & (ICRNL | INLCR | IGNCR | IXON | ISTRIP), 0u);
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  EXPECT_EQ(during.c_cflag, before.c_cflag);
+  EXPECT_EQ(cfgetispeed(&during), cfgetispeed(&before));
+  EXPECT_EQ(cfgetospeed(&during), cfgetospeed(&before));
+
+  switch (way) {
+    case WayOut::NormalEnd:
+    case WayOut::FileErrorStop: Go(); break;
+    case WayOut::Signal: kill(pid_, SIGTERM); break;
+    case WayOut::IdleLimit: CallerTypes("x"); break;
+  }
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, way == WayOut::FileErrorStop ? kFileNotFound : 0);
+  if (way == WayOut::Signal || way == WayOut::IdleLimit) {
+    EXPECT_NE(o.local.find("No Carrier"), std::string::npos);
+    EXPECT_EQ(o.caller.find("No Carrier"), std::string::npos);
+  }
+  EXPECT_EQ(o.caller.find("NOT REACHED"), std::string::npos);
+
+  termios after = LineSetting();
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof after.c_cc), 0);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SerialSettingTest,
+                         ::testing::Values(WayOut::NormalEnd, WayOut::Signal,
+                                           WayOut::FileErrorStop, WayOut::IdleLimit),
+                         [](const auto& p) {
+                           switch (p.param) {
+                             case WayOut::NormalEnd: return std::string("NormalEnd");
+                             case WayOut::Signal: return std::string("Signal");
+                             case WayOut::FileErrorStop: return std::string("FileErrorStop");
+                             default: return std::string("IdleLimit");
+                           }
+                         });
+
+// ---------------------------------------------------------------- MODEM.CFG
+
+struct ConfigCase {
+  const char* name;
+  std::optional<std::string> file;  // "@" stands for the pseudo-terminal's path
+  int port;
+  bool opens;          // OpenSerial, then "SENT" to the caller; else ReadModemConfig alone
+  std::string local;   // the local screen, "@" for the path
+  int exitCode;
+};
+
+std::string Fill(std::string text, const std::string& path) {
+  for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, path);
+  return text;
+}
+
+class ModemConfigTest : public SerialLineTest, public ::testing::WithParamInterface<ConfigCase> {};
+
+TEST_P(ModemConfigTest, ChoosesTheLineOrStopsBeforeAnythingIsSent) {
+  const ConfigCase& c = GetParam();
+  if (c.file) WriteConfig(Fill(*c.file, slavePath_));
+  int port = c.port;
+  bool opens = c.opens;
+  Start([port, opens] {
+    if (opens) {
+      OpenSerial(port);
+      SendRaw("SENT");
+    } else {
+      ReadModemConfig(port);
+    }
+    LocalLine("device=" + SerialDevicePath(port) + " address=" +
+              std::to_string(SerialPortAddress(port)) +
+              " cts=" + std::to_string(SerialCtsSetting()));
+  });
+  if (opens && c.exitCode == 0 && c.local.find("device=") != std::string::npos) {
+    ASSERT_TRUE(CallerSees("SENT"));
+  }
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, c.exitCode);
+  std::string local = o.local;
+  if (opens && local.find("device=") != std::string::npos) {
+    // What was sent to the caller is mirrored locally.
+    EXPECT_NE(local.find("SENT"), std::string::npos);
+    local.erase(local.find("SENT"), 4);
+  }
+  if (c.exitCode == 0) {
+    EXPECT_EQ(local, Fill(c.local, slavePath_));
+  } else {
+    EXPECT_NE(local.find(Fill(c.local, slavePath_)), std::string::npos) << local;
+  }
+  if (local.find("device=") == std::string::npos) {
+    EXPECT_EQ(o.caller, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModemConfigTest,
+    ::testing::Values(
+        ConfigCase{"NoFileKeepsPresets", std::nullopt, 1, false,
+                   "device=/dev/ttyS1 address=760 cts=1\r\n", 0},
+        ConfigCase{"AddressAndCtsOff", "1000\r\n0\r\n", 0, false,
+                   "Modem at address: 1000 CTS: 0\r\ndevice=/dev/ttyS2 address=1000 cts=0\r\n", 0},
+        ConfigCase{"AddressWithBlanks", " 744 \n 3\n", 0, false,
+                   "Modem at address: 744 CTS: 3\r\ndevice=/dev/ttyS3 address=744 cts=3\r\n", 0},
+        ConfigCase{"DevicePath", "@\n0\n", 2, true,
+                   "Modem at address: @ CTS: 0\r\ndevice=@ address=1000 cts=0\r\n", 0},
+        ConfigCase{"NotAnAddress", "COM2\n0\n", 0, true, "Invalid address in MODEM.CFG.\r\n", 0},
+        ConfigCase{"UnknownAddress", "1234\n0\n", 0, true, "Invalid address in MODEM.CFG.\r\n", 0},
+        ConfigCase{"EmptyFile", "", 0, true, "Invalid address in MODEM.CFG.\r\n", 0},
+        ConfigCase{"CtsNotANumber", "@\nyes\n", 0, true, "Invalid cts in MODEM.CFG.\r\n", 0},
+        ConfigCase{"CtsMissing", "@\n", 0, true, "Invalid cts in MODEM.CFG.\r\n", 0},
+        ConfigCase{"DeviceMissing", "/nonexistent-dir/ttyX\n0\n", 0, true,
+                   "/nonexistent-dir/ttyX", kPathNotFound}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SerialLineTest, ConfigFileNameMatchedWithoutCase) {
+  std::ofstream(dir_ / "modem.cfg", std::ios::binary) << "760\n0\n";
+  Start([] {
+    ReadModemConfig(0);
+    LocalLine("device=" + SerialDevicePath(0));
+  });
+  Outcome o = Finish();
+  EXPECT_EQ(o.local, "Modem at address: 760 CTS: 0\r\ndevice=/dev/ttyS1\r\n");
+}
+
+}  // namespace
