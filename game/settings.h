@@ -1,0 +1,74 @@
+// door_game's own settings: the keys of the hidden game-reset prompt. They
+// live in a small file in the game directory, readable by the board's
+// account only, so that a board can change or close the back door without
+// rebuilding. A missing file means the built-in defaults.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kSettingsFile = "door_game.toml";
+
+// The game-reset actions, in the order the prompt's table lists them.
+enum ResetAction : int {
+  kRestoreCatalogues = 0,
+  kClearMessages,
+  kClearTraps,
+  kClearExtendedDescriptions,
+  kClearOptions,
+  kStartFreshNews,
+  kEraseAllUsers,  // StartFreshNews, then EraseAllUsers
+  kResetActionCount
+};
+
+struct GameSettings {
+  // A caller with this alias gets the reset prompt as the sysop does;
+  // compared exactly. Empty: only the sysop gets it.
+  std::string resetAlias = "QB FLIP";
+  // Code of each action, compared with the low 16 bits of the typed number.
+  std::array<uint16_t, kResetActionCount> resetCodes = {418, 5107, 7932, 28593, 4271, 8364, 6152};
+};
+
+extern GameSettings gSettings;
+
+// The key of each code in the [reset] table of the file, by action.
+inline constexpr std::array<const char*, kResetActionCount> kResetCodeKeys = {
+    "restore_catalogues", "clear_messages", "clear_traps", "clear_extended",
+    "clear_options",      "fresh_news",     "erase_users"};
+
+// The file as the install step writes it: the defaults, documented.
+inline constexpr const char* kDefaultSettingsText =
+    "# door_game settings. Keep this file readable by the board's account only\n"
+    "# (chmod 600): it holds the keys of the hidden game-reset prompt.\n"
+    "\n"
+    "[reset]\n"
+    "# A caller with exactly this BBS alias (case matters) is offered the\n"
+    "# game-reset prompt, as the sysop is. An empty alias (\"\") turns that off;\n"
+    "# the sysop (drop-file line 13) always gets the prompt.\n"
+    "alias = \"QB FLIP\"\n"
+    "\n"
+    "# The codes typed at the prompt; the low 16 bits of the number count.\n"
+    "# Each must be 1..65535 and differ from the others.\n"
+    "restore_catalogues = 418    # weapons.dat, allarmor.dat from weapback.dat, armrback.dat\n"
+    "clear_messages = 5107       # MSGS.DAT emptied\n"
+    "clear_traps = 7932          # TRAPS.DAT emptied\n"
+    "clear_extended = 28593      # EXTENDED.DAT emptied\n"
+    "clear_options = 4271        # OPTIONS.DAT all 0\n"
+    "fresh_news = 8364           # DAILYNWZ.V20 started fresh\n"
+    "erase_users = 6152          # fresh news, then every character erased\n";
+
+// Parses the text of a settings file into `out` (starting from the
+// defaults). Returns an empty string, or what is wrong with the text.
+std::string ParseSettings(std::string_view text, GameSettings& out);
+
+// Reads kSettingsFile from the current directory into gSettings. A missing
+// file keeps the defaults; a malformed one is a local message naming the
+// file and the fault and exit code 1. A file that group or others may read
+// gets a one-line local warning.
+void LoadSettings();
+
+// The action whose code equals the low 16 bits of `typed`, or
+// kResetActionCount when there is none.
+int ResetActionFor(int32_t typed, const GameSettings& settings);

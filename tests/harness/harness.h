@@ -1,0 +1,128 @@
+// Whole-program test harness: runs a real program in a scratch directory
+// with fixture files, a drop file and a script of keys on standard input,
+// and hands back the transcript, the exit code and the files left behind.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/catalogues.h"
+#include "data/character.h"
+#include "data/creatures.h"
+#include "data/messages.h"
+#include "data/rooms.h"
+#include "data/small_files.h"
+#include "tools/minimal_world.h"
+
+namespace harness {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The fields of a CHAIN.TXT drop file that tests set; every other line gets
+// a typical value. `lines` overrides any line (1..30) with its exact text.
+struct DropFileFields {
+  std::string alias = "TESTER";     // line 2
+  bool sysop = false;               // line 13
+  bool ansi = false;                // line 14
+  bool remote = false;              // line 15
+  std::string logDir;               // line 17 (empty: the game directory)
+  std::string logName = "door.log"; // line 19
+  std::map<int, std::string> lines; // exact text of any line, wins over the fields
+  int lineCount = 30;               // write only the first lineCount lines
+  std::string lineEnd = "\r\n";
+};
+
+std::string DropFileText(const DropFileFields& fields);
+// Writes the drop file into dir and returns its full path.
+std::string WriteDropFile(const std::string& dir, const DropFileFields& fields,
+                          const std::string& name = "CHAIN.TXT");
+
+// Keys sent once `waitFor` has appeared in the transcript (after the point
+// where the previous step's text was found) and `delaySeconds` have passed.
+struct KeyStep {
+  std::string waitFor;
+  double delaySeconds = 0;
+  std::string keys;
+};
+
+struct RunOptions {
+  std::string program;                // empty: door_game
+  std::vector<std::string> args;      // argv[1..]
+  std::string workDir;                // the game directory
+  // Environment on top of the test's own (whose DOOR_* values are dropped).
+  std::map<std::string, std::string> env = {{"DOOR_SEED", "1"}};
+  std::string keys;                   // sent at once
+  std::vector<KeyStep> steps;         // sent after `keys`, in order
+  // After the script: close standard input (the caller hangs up) or keep it
+  // open until the program ends (the caller waits).
+  bool closeStdin = false;
+  double timeoutSeconds = 30;         // then the program is killed
+};
+
+struct RunResult {
+  std::string transcript;  // standard output, byte for byte
+  std::string errors;      // standard error
+  int exitCode = -1;       // -1 when ended by a signal
+  int signal = 0;
+  bool timedOut = false;   // killed by the harness
+};
+
+RunResult Run(const RunOptions& options);
+
+// door_game in dir with the drop file as its argument.
+RunResult RunDoorGame(const std::string& dir, const std::string& dropPath, const std::string& keys,
+                      bool closeStdin = false);
+
+std::string DoorGamePath();
+// A program built beside door_game (daily_maint, world_build, ...).
+std::string ProgramPath(const std::string& name);
+
+// Files left behind. Names are matched without regard to case, as the
+// programs match them. ReadFile throws when the file is missing.
+bool HasFile(const std::string& dir, const std::string& name);
+std::string ReadFile(const std::string& dir, const std::string& name);
+std::vector<std::string> ReadLines(const std::string& dir, const std::string& name);  // CR LF or LF
+// Every regular file of dir, name -> bytes.
+std::map<std::string, std::string> Snapshot(const std::string& dir);
+// Names of the files whose bytes differ between two snapshots (or that
+// exist in only one).
+std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after);
+
+// Records of a file, decoded with the data layer (whole records only).
+std::vector<CharacterRecord> ReadUsers(const std::string& dir);
+std::vector<RoomRecord> ReadRooms(const std::string& dir);
+std::vector<ExtendedRecord> ReadExtended(const std::string& dir);
+std::vector<MonsterRecord> ReadMonsters(const std::string& dir);
+std::vector<NpcRecord> ReadNpcs(const std::string& dir);
+std::vector<WeaponRecord> ReadWeapons(const std::string& dir, const std::string& name = kWeaponsFile);
+std::vector<ArmorRecord> ReadArmors(const std::string& dir, const std::string& name = kArmorsFile);
+std::vector<TrapRecord> ReadTraps(const std::string& dir);
+std::vector<int16_t> ReadOptions(const std::string& dir);
+std::vector<MessageRecord> ReadMessages(const std::string& dir);
+
+// A returning caller's character: a level-1 human fighter in room 21.
+CharacterRecord MakeCharacter(const std::string& bbsAlias);
+
+// The ANSI sequence of a colour digit ('0'..'F'), as the door sends it.
+std::string Colour(char digit);
+// Bytes with control characters shown as \xNN, for failure messages.
+std::string Printable(const std::string& bytes);
+
+}  // namespace harness

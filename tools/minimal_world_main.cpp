@@ -1,0 +1,30 @@
+// minimal_world DIR: writes the minimal world into DIR (created when
+// missing), for a local game before a real world is built.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "tools/minimal_world.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: minimal_world DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "minimal_world: %s: %s\n", dir.c_str(), std::strerror(errno));
+    return 1;
+  }
+  try {
+    WriteMinimalWorld(dir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "minimal_world: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
