@@ -27,6 +27,8 @@ double MonotonicSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+double (*gIdleClock)() = MonotonicSeconds;
+
 uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
@@ -67,6 +69,8 @@ void WaitForInput() {
 }
 
 }  // namespace
+
+void SetIdleClock(double (*clock)()) { gIdleClock = clock != nullptr ? clock : MonotonicSeconds; }
 
 double IdleLimitSeconds() {
   const char* text = std::getenv("DOOR_IDLE_LIMIT");
@@ -117,10 +121,10 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   const size_t limit = static_cast<size_t>(maxLength);
   CheckCarrier();
   buffer.clear();
-  double start = MonotonicSeconds();
+  double start = gIdleClock();
   for (;;) {
     uint8_t key = WaitKey();
-    if (key == 1) start = MonotonicSeconds();  // Ctrl-A
+    if (key == 1) start = gIdleClock();  // Ctrl-A
     if (!keepCase) key = UpperCase(key);
     if (key >= 32 && key <= 126) {
       if (buffer.size() < limit) {
@@ -138,11 +142,17 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
         SendRaw("\b \b");
       }
     }
-    if (MonotonicSeconds() - start > IdleLimitSeconds()) gDoor.idleTimedOut = true;
-    if (key == 13 || key == 14) break;  // CR, Ctrl-N
+    bool overdue = gIdleClock() - start > IdleLimitSeconds();
+    if (key == 13 || key == 14) {  // CR, Ctrl-N
+      // A line that ends late is still echoed and handed back; the visit
+      // then ends at the next output or input.
+      NewLine();
+      if (overdue) gDoor.idleTimedOut = true;
+      return;
+    }
+    if (overdue) gDoor.idleTimedOut = true;
     CheckCarrier();
   }
-  NewLine();
 }
 
 void InputUpper(std::string& buffer, int maxLength) { InputLine(buffer, maxLength, false); }

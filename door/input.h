@@ -17,3 +17,7 @@ bool CheckCarrier();                         // false, or ends the visit with "N
 
 // The idle limit of one input line in seconds: 300, or DOOR_IDLE_LIMIT.
 double IdleLimitSeconds();
+
+// The clock of the idle limit (seconds on a monotonic clock). Tests replace
+// it to run the limit without waiting; nullptr restores the real one.
+void SetIdleClock(double (*clock)());

@@ -1,0 +1,237 @@
+// Terminal output: colour translation, line helpers, number formatting,
+// screen files and the pause prompt, checked on what reaches standard output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "door/console.h"
+#include "door/door_state.h"
+#include "door/output.h"
+#include "door/runtime.h"
+
+namespace {
+
+// Standard output into a pipe for the life of the object.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    EXPECT_EQ(pipe(pipe_), 0);
+    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(pipe_[1], STDOUT_FILENO);
+  }
+  ~StdoutCapture() {
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+  std::string Take() {
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipe_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+    return out;
+  }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+// Keys on standard input; the writing end stays open so no end of input is seen.
+class StdinFeed {
+ public:
+  explicit StdinFeed(const std::string& keys) {
+    EXPECT_EQ(pipe(pipe_), 0);
+    EXPECT_EQ(write(pipe_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    saved_ = dup(STDIN_FILENO);
+    dup2(pipe_[0], STDIN_FILENO);
+    ResetLocalInput();
+  }
+  ~StdinFeed() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+    close(pipe_[0]);
+    close(pipe_[1]);
+    ResetLocalInput();
+  }
+
+ private:
+  int pipe_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+class DoorOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DoorStart();
+    gDoor.remoteCaller = false;
+    gDoor.ansiOn = false;
+    gDoor.callerGone = false;
+    gDoor.idleTimedOut = false;
+  }
+};
+
+const std::string kEsc = "\x1b";
+
+struct ColourCase {
+  std::string text;
+  bool ansiOn;
+  std::string expected;
+};
+
+TEST_F(DoorOutput, SendTextTranslatesOrDropsColourCodes) {
+  const ColourCase cases[] = {
+      {"\x03" "4NOT HERE!", false, "NOT HERE!"},
+      {"\x03" "4NOT HERE!", true, kEsc + "[0;31mNOT HERE!"},
+      {"\x03" "e", true, kEsc + "[1;33m"},
+      {"\x03" "E", true, kEsc + "[1;33m"},
+      {"\x03" "0\x03" "7\x03" "8\x03" "F", true,
+       kEsc + "[0;30m" + kEsc + "[0;37m" + kEsc + "[1;30m" + kEsc + "[1;37m"},
+      {"\x03" "9a\x03" "1b", true, kEsc + "[1;34ma" + kEsc + "[0;34mb"},
+      {"\x03" "GX", true, "X"},
+      {"\x03" "GX", false, "X"},
+      {"abc\x03", true, "abc"},
+      {"abc\x03", false, "abc"},
+      {"\x03\x03" "1", true, "1"},
+      {"", true, ""},
+      {"plain " + kEsc + "[2J", false, "plain " + kEsc + "[2J"},
+  };
+  for (const ColourCase& c : cases) {
+    gDoor.ansiOn = c.ansiOn;
+    StdoutCapture out;
+    SendText(c.text);
+    EXPECT_EQ(out.Take(), c.expected) << "text [" << c.text << "] ansiOn " << c.ansiOn;
+  }
+}
+
+TEST_F(DoorOutput, LineHelpers) {
+  gDoor.ansiOn = true;
+  StdoutCapture out;
+  SendLine("");
+  EXPECT_EQ(out.Take(), "\r\n");
+  SendLine("\x03" "4No");
+  EXPECT_EQ(out.Take(), kEsc + "[0;31mNo\r\n");
+  SendRawLine("\x03" "4No");
+  EXPECT_EQ(out.Take(), "\x03" "4No\r\n");
+  SendRaw(std::string("a\0b", 3));
+  EXPECT_EQ(out.Take(), std::string("a\0b", 3));
+  gDoor.ansiOn = false;
+  ClearScreen();
+  EXPECT_EQ(out.Take(), kEsc + "[2J");
+  LocalLine("No Carrier");
+  EXPECT_EQ(out.Take(), "No Carrier\r\n");
+}
+
+TEST_F(DoorOutput, FormatNumber) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {32767, "32,767"},
+      {123456, "123,456"},
+      {999999, "999,999"},
+      {1000000, "1,000,000"},
+      {1234567, "1,234,567"},
+      {123456789, "123,456,789"},
+      {1234567890, "1,234,567,890"},
+      {2147483647, "2,147,483,647"},
+      {-1, "-1"},
+      {-1234, "-1234"},
+      {-32768, "-32768"},
+      {-2147483647 - 1, "-2147483648"},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(FormatNumber(value), expected) << value;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char templ[] = "door_output_XXXXXX";
+    std::filesystem::path base = std::filesystem::temp_directory_path() / templ;
+    std::string s = base.string();
+    path_ = mkdtemp(s.data());
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(path_);
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path old_;
+};
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+TEST_F(DoorOutput, ShowFileOfMissingFileNamesIt) {
+  ScratchDir dir;
+  gDoor.ansiOn = true;
+  StdoutCapture out;
+  ShowFile("races.ans");
+  EXPECT_EQ(out.Take(), "races.ans not found!\r\n");
+  ShowFile("\x03" "4x.ans");  // the name is sent raw, not translated
+  EXPECT_EQ(out.Take(), "\x03" "4x.ans not found!\r\n");
+}
+
+TEST_F(DoorOutput, ShowFileSendsEachLineTranslatedAndCut) {
+  ScratchDir dir;
+  std::string longLine(300, 'x');
+  longLine[254] = 'y';
+  WriteFile("mmenuv20.ans", kEsc + "[1mTop\r\n\x03" "4red\n" + longLine + "\r\nlast");
+  gDoor.ansiOn = false;  // colour codes in the file follow ansiOn like any text
+  StdoutCapture out;
+  ShowFile("MMENUV20.ANS");
+  EXPECT_EQ(out.Take(), kEsc + "[1mTop\r\nred\r\n" + longLine.substr(0, 255) + "\r\nlast\r\n");
+
+  WriteFile("ctrlz.txt", "one\r\ntwo\r\n\x1a" "garbage\r\n");
+  ShowFile("ctrlz.txt");
+  EXPECT_EQ(out.Take(), "one\r\ntwo\r\n");
+}
+
+TEST_F(DoorOutput, FileExistsIgnoresCaseAndSeesDirectories) {
+  ScratchDir dir;
+  WriteFile("users.dat", "");
+  std::filesystem::create_directory("Sub");
+  EXPECT_TRUE(FileExists("USERS.DAT"));
+  EXPECT_TRUE(FileExists("users.dat"));
+  EXPECT_TRUE(FileExists("sub"));
+  EXPECT_FALSE(FileExists("monsters.dat"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST_F(DoorOutput, PauseKeyWaitsForOneKeyAndErasesItsPrompt) {
+  StdinFeed keys("xy");
+  StdoutCapture out;
+  PauseKey();
+  std::string erase;
+  for (int i = 0; i < 5; ++i) erase += "\b \b";
+  EXPECT_EQ(out.Take(), "(-*-)" + erase);
+  PauseKey();  // the second key is still there
+  EXPECT_EQ(out.Take(), "(-*-)" + erase);
+}
+
+TEST_F(DoorOutput, CallerGoneEndsOutputWithNoCarrier) {
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        SendRaw("before ");
+        gDoor.callerGone = true;
+        SendRaw("after");
+      },
+      ::testing::ExitedWithCode(0), "^before No Carrier\r\n$");
+}
+
+}  // namespace
