@@ -1,0 +1,118 @@
+// Small worlds for the whole-program world tests: the minimal world with the
+// caller's character in slot 1, rooms added where a test needs them, and a
+// key script that walks from the opening screen into the world and out.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/harness.h"
+
+namespace world_test {
+
+inline constexpr const char* kAlias = "TESTER";
+
+// Spaces feed any pause the script does not count on; the menus and the
+// world's command prompt ignore them.
+inline const std::string kPad = "     ";
+
+struct Fixture {
+  WorldFiles world = MinimalWorld();
+  CharacterRecord& me() { return world.users[0]; }
+
+  Fixture() { world.users[0] = harness::MakeCharacter(kAlias); }
+
+  // Room n, growing ROOMS.DAT with closed, nameless rooms as needed.
+  RoomRecord& Room(int n) {
+    while (static_cast<int>(world.rooms.size()) < n) {
+      RoomRecord r;
+      r.description = "An empty room.";
+      r.terrain = "PLAIN";
+      world.rooms.push_back(r);
+    }
+    return world.rooms[static_cast<size_t>(n - 1)];
+  }
+
+  // Opens exit d (1..6) of room `from` to room `to`.
+  void Link(int from, int d, int to, bool secret = false) {
+    RoomRecord& r = Room(from);
+    r.exitOpen[static_cast<size_t>(d - 1)] = 1;
+    r.secretExit[static_cast<size_t>(d - 1)] = secret ? 1 : 0;
+    r.exits[static_cast<size_t>(d - 1)] = static_cast<int16_t>(to);
+  }
+
+  void StandIn(int room) {
+    Room(room);
+    me().location = static_cast<int16_t>(room);
+  }
+
+  MonsterRecord& Monster(int n, const std::string& name, int room, int hitPoints = 10,
+                         const std::string& alignment = "LAWFUL GOOD") {
+    MonsterRecord& m = world.monsters[static_cast<size_t>(n - 1)];
+    m = MonsterRecord{};
+    m.name = name;
+    m.hitPoints = static_cast<int16_t>(hitPoints);
+    m.maxHitPoints = static_cast<int16_t>(hitPoints);
+    m.location = static_cast<int16_t>(room);
+    m.alignment = alignment;
+    m.weaponName = "CLAW";
+    m.armorName = "HIDE";
+    return m;
+  }
+
+  WeaponRecord& Weapon(int n, const std::string& name, int room, int weight = 1) {
+    WeaponRecord& w = world.weapons[static_cast<size_t>(n - 1)];
+    w = WeaponRecord{name, "FTMC", 0, static_cast<int16_t>(room), 4, 1, static_cast<int16_t>(weight)};
+    return w;
+  }
+
+  ArmorRecord& Armor(int n, const std::string& name, int room, int weight = 1) {
+    ArmorRecord& a = world.armors[static_cast<size_t>(n - 1)];
+    a = ArmorRecord{name, "FTMC", static_cast<int16_t>(room), static_cast<int16_t>(weight), 2};
+    return a;
+  }
+
+  // Keeps the minimal world's rat out of the way of every test.
+  void NoRat() { world.monsters[0] = MonsterRecord{}; }
+};
+
+struct Session {
+  harness::ScratchDir dir;
+  harness::RunResult result;
+  const std::string& out() const { return result.transcript; }
+};
+
+// Runs one visit: into the world with E, the world keys, out with X and Q.
+// worldKeys should leave the world (X, or the last turn, or death).
+inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, bool ansi = false,
+                 const std::string& seed = "1") {
+  WriteWorld(s.dir.path(), f.world);
+  harness::DropFileFields drop;
+  drop.alias = kAlias;
+  drop.ansi = ansi;
+  harness::RunOptions o;
+  o.workDir = s.dir.path();
+  o.args = {harness::WriteDropFile(s.dir.path(), drop)};
+  o.env = {{"DOOR_SEED", seed}};
+  o.keys = kPad + "E" + kPad + worldKeys + kPad + "Q" + kPad;
+  o.closeStdin = true;
+  o.timeoutSeconds = 30;
+  s.result = harness::Run(o);
+  ASSERT_FALSE(s.result.timedOut) << harness::Printable(s.result.transcript);
+}
+
+inline size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The text from the first `from` on (empty when it is missing).
+inline std::string After(const std::string& text, const std::string& from) {
+  size_t at = text.find(from);
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+}  // namespace world_test

@@ -1,0 +1,147 @@
+// Walking the world: keys and digits, refused moves, jail cells, exits that
+// lead nowhere, and water.
+#include <vector>
+
+#include "tests/world_fixture.h"
+
+using namespace world_test;
+
+namespace {
+
+const CharacterRecord& SavedMe(const Session& s) {
+  static std::vector<CharacterRecord> users;
+  users = harness::ReadUsers(s.dir.path());
+  return users.at(0);
+}
+
+}  // namespace
+
+// Room 21 of the minimal world is the middle of a grid six rooms wide:
+// north 15, south 27, east 22, west 20; room 3 lies in the top row.
+TEST(WorldMovement, KeysAndDigitsWalkAndRefusedMovesCostTheirTurn) {
+  Fixture f;
+  f.NoRat();
+  Session s;
+  Play(s, f, "8 2 6 4 N N N N U X");
+  const std::string& out = s.out();
+  EXPECT_NE(out.find("Command [Help = ?]:  8North\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Command [Help = ?]:  2South\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Command [Help = ?]:  6East\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Command [Help = ?]:  4West\r\n"), std::string::npos);
+  EXPECT_NE(out.find("You are A cobbled lane of Kestrelby (room 3)."), std::string::npos);
+  // North out of the top row and up where there is no stair.
+  EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
+  EXPECT_NE(out.find("Command [Help = ?]:  Up\r\nYou cannot GO that way!\r\n\r\n\r\n"),
+            std::string::npos);
+  const CharacterRecord& me = SavedMe(s);
+  EXPECT_EQ(me.location, 3);
+  EXPECT_EQ(me.turnsLeft, 100 - 9);
+}
+
+TEST(WorldMovement, CommandsWithoutATurnAndTheHelpList) {
+  Fixture f;
+  f.NoRat();
+  Session s;
+  Play(s, f, "I  ?  M  V  C T X");
+  const std::string& out = s.out();
+  EXPECT_NE(out.find("Inventory\r\n"), std::string::npos);
+  EXPECT_NE(out.find("? HELP\r\n\r\nKestrelby, Command Help Menu\r\n"), std::string::npos);
+  EXPECT_NE(out.find("X-Exit to Main Menu\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Map of Kestrelby (KESTRL.ANS)"), std::string::npos);
+  EXPECT_NE(out.find("The mystic words (MYSTIC.ANS)"), std::string::npos);
+  // A fighter's C is the bare key and two empty lines.
+  EXPECT_NE(out.find("Command [Help = ?]:  C\r\n\r\nYou are"), std::string::npos);
+  EXPECT_NE(out.find("Command [Help = ?]:  Talk\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Command [Help = ?]:  X Exit\r\nReturning to Main Menu\r\n"),
+            std::string::npos);
+  EXPECT_EQ(SavedMe(s).turnsLeft, 100);
+  EXPECT_EQ(SavedMe(s).location, 21);
+}
+
+TEST(WorldMovement, OpenExitsIntoNoRoomAreRefused) {
+  Fixture f;
+  f.NoRat();
+  f.Link(21, 5, 0);                                // up into room 0
+  f.Link(21, 6, -5);                               // down into a negative room
+  f.Link(21, 3, kMinimalWorldRooms + 1);           // east past the end of ROOMS.DAT
+  f.Link(21, 1, 2700);                             // north far past it
+  // A wandering monster meets the same exits.
+  for (int n : {1, 6, 11, 16, 21, 26, 31, 36, 41, 46, 56, 66, 76}) f.Monster(n, "GHOST", 21);
+  Session s;
+  Play(s, f, "U D E N X");
+  EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
+  EXPECT_EQ(Count(s.out(), "You cannot GO that way!"), 4u);
+  EXPECT_EQ(SavedMe(s).location, 21);
+  EXPECT_EQ(SavedMe(s).turnsLeft, 96);
+  for (const MonsterRecord& m : harness::ReadMonsters(s.dir.path())) {
+    if (!m.name.empty()) {
+      EXPECT_TRUE(m.location == 21 || m.location == 27 || m.location == 20) << m.location;
+    }
+  }
+}
+
+TEST(WorldMovement, JailCellsLockTheHorizontalExitsWhileJailed) {
+  for (bool jailed : {true, false}) {
+    SCOPED_TRACE(jailed ? "jailed" : "free");
+    Fixture f;
+    f.NoRat();
+    f.StandIn(229);
+    f.me().jailDays = jailed ? 1 : 0;
+    f.Link(229, 1, 21);
+    f.Link(229, 3, 22);
+    f.Link(229, 5, 15);
+    Session s;
+    Play(s, f, jailed ? "N E U X" : "N X");
+    const std::string& out = s.out();
+    if (jailed) {
+      EXPECT_NE(out.find("There are exits to the:  Locked Exits!East Up \r\n"), std::string::npos);
+      EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
+      // Up and down are no part of the lock.
+      EXPECT_EQ(SavedMe(s).location, 15);
+      EXPECT_EQ(SavedMe(s).turnsLeft, 97);
+    } else {
+      EXPECT_NE(out.find("There are exits to the:  North East Up \r\n"), std::string::npos);
+      EXPECT_EQ(SavedMe(s).location, 21);
+    }
+  }
+}
+
+// Room 21 is the shore, 22 and 23 east of it water, 17 (north of 23)
+// forest.
+TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> slots;
+    int start;
+    const char* keys;
+    int room;
+    int turns;
+    std::vector<const char*> lines;
+  };
+  const std::vector<Case> cases = {
+      {"no boat", {}, 21, "E X", 21, 99,
+       {"YOU HAVE NO WAY TO ENTER THE WATER!\r\nYou cannot GO that way!"}},
+      {"raft", {{5, "RAFT"}}, 21, "E E N W W X", 21, 99 - 4 * 4,
+       {"You enter the Cool Waters", "You can't LEAVE the water here!\r\nYou cannot GO that way!"}},
+      {"frigate before raft", {{2, "FRIGATE"}, {6, "RAFT"}}, 21, "E E X", 23, 98,
+       {"You enter the Cool Waters"}},
+      {"reached water without a boat", {}, 22, "E X", 23, 98, {}},
+      {"trieme", {{1, "TRIEME"}}, 22, "W X", 21, 97, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.NoRat();
+    f.Room(21).terrain = "SHORE";
+    f.Room(22).terrain = "WATER";
+    f.Room(23).terrain = "WATER";
+    f.Room(17).terrain = "FOREST";
+    for (auto [slot, boat] : c.slots) f.me().weapons[slot] = WeaponRecord{boat, "FTMC", 0, 0, 0, 0, 0};
+    f.StandIn(c.start);
+    Session s;
+    Play(s, f, c.keys);
+    for (const char* line : c.lines) EXPECT_NE(s.out().find(line), std::string::npos) << line;
+    EXPECT_EQ(SavedMe(s).location, c.room);
+    EXPECT_EQ(SavedMe(s).turnsLeft, c.turns);
+  }
+}
