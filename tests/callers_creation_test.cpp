@@ -1,0 +1,366 @@
+// New and returning callers: character lookup, the creation dialogue and
+// what reaches users.dat, run as whole door_game visits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "data/character.h"
+#include "harness/harness.h"
+#include "tools/minimal_world.h"
+
+namespace {
+
+using harness::Printable;
+
+constexpr size_t kRecord = 1383;
+
+// Field access on the raw bytes of users.dat, so the saved layout itself is
+// what the tests check.
+int16_t I16At(const std::string& file, int slot, size_t offset) {
+  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
+  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
+}
+
+std::string StrAt(const std::string& file, int slot, size_t offset, size_t capacity) {
+  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
+  size_t length = static_cast<uint8_t>(file.at(at));
+  if (length > capacity) length = capacity;
+  return file.substr(at + 1, length);
+}
+
+// Every value one roll shows, in the order of the lines.
+struct ShownRoll {
+  int strength = 0, intelligence = 0, wisdom = 0, dexterity = 0, constitution = 0;
+  int gold = 0, hitPoints = 0, armorClass = 0, spellPoints = -1, characterClass = 0;
+};
+
+int NumberAfter(const std::smatch& m, int i) { return std::stoi(m[i].str()); }
+
+std::vector<ShownRoll> RollsIn(const std::string& transcript) {
+  static const std::regex kRoll(
+      "Strength:  (-?\\d+)\r\nIntelligence:  (-?\\d+)\r\nWisdom:  (-?\\d+)\r\nDexterity:  (-?\\d+)\r\n"
+      "Constitution:  (-?\\d+)\r\nGold:  (-?\\d+)\r\nHit Points:  (-?\\d+)\r\nArmor Class:  (-?\\d+)\r\n"
+      "(?:Spell Points:  (-?\\d+)\r\n)?CLASS:  (\\d+)\r\n");
+  std::vector<ShownRoll> rolls;
+  for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), kRoll); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    ShownRoll r;
+    r.strength = NumberAfter(m, 1);
+    r.intelligence = NumberAfter(m, 2);
+    r.wisdom = NumberAfter(m, 3);
+    r.dexterity = NumberAfter(m, 4);
+    r.constitution = NumberAfter(m, 5);
+    r.gold = NumberAfter(m, 6);
+    r.hitPoints = NumberAfter(m, 7);
+    r.armorClass = NumberAfter(m, 8);
+    if (m[9].matched) r.spellPoints = NumberAfter(m, 9);
+    r.characterClass = NumberAfter(m, 10);
+    rolls.push_back(r);
+  }
+  return rolls;
+}
+
+int CapacityBonus(int v) {
+  if (v <= 6) return -1;
+  if (v <= 12) return 0;
+  if (v <= 15) return 1;
+  if (v <= 17) return 2;
+  if (v <= 20) return 3;
+  if (v <= 24) return 4;
+  return 5;
+}
+
+int ArmorClassFromDexterity(int dex) {
+  int adjust = 0;
+  if (dex >= 3 && dex <= 5) adjust = 1;
+  else if (dex >= 13 && dex <= 15) adjust = -1;
+  else if (dex >= 16 && dex <= 17) adjust = -2;
+  else if (dex >= 18 && dex <= 20) adjust = -3;
+  else if (dex >= 21 && dex <= 24) adjust = -4;
+  else if (dex == 25) adjust = -5;
+  return 10 + adjust;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+class CallerVisit : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteMinimalWorld(dir.path()); }
+
+  void WriteUsers(const std::vector<CharacterRecord>& users) { WriteUsersFile(dir.File(kUsersFile), users); }
+
+  harness::RunResult Visit(const std::string& alias, const std::string& keys, bool ansi = false) {
+    harness::DropFileFields drop;
+    drop.alias = alias;
+    drop.ansi = ansi;
+    std::string path = harness::WriteDropFile(dir.path(), drop);
+    harness::RunResult r = harness::RunDoorGame(dir.path(), path, keys);
+    EXPECT_FALSE(r.timedOut) << Printable(r.transcript);
+    return r;
+  }
+
+  std::string Users() { return harness::ReadFile(dir.path(), kUsersFile); }
+
+  harness::ScratchDir dir;
+};
+
+// Opening pause, name by B, no instructions, class, no race information,
+// race, the pause after it, alignment.
+std::string CreationKeys(char classKey, char raceKey, char alignmentKey) {
+  return std::string(" B N") + classKey + "N" + raceKey + " " + alignmentKey;
+}
+
+TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
+  // A first-spell choice outside 1-6 is asked again.
+  auto r = Visit("Mixed Case", CreationKeys('C', 'H', 'G') + "Y" + "9\r5\rQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  const std::string& t = r.transcript;
+
+  EXPECT_NE(t.find("Hello new user! Welcome to Kestrelby!\r\n"
+                   "Would you like to use your (B)bs name or an (A)lias?B\r\n"),
+            std::string::npos)
+      << Printable(t);
+  EXPECT_NE(t.find("Please Enter a Class\r\n"
+                   "(F)ighter:  Specializes in Battle, No Magic. 2ndlv. 1000xp\r\n"
+                   "(M)agic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp\r\n"
+                   "(C)leric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp\r\n"
+                   "(T)hief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp\r\nC\r\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("(G)nomish\\Halfling:  +1 Wisdom       /  -1 Intelligence\r\n"), std::string::npos);
+  EXPECT_NE(t.find("Please Choose an Alignment:\r\n(G)ood\r\n(N)eutral\r\n(E)vil\r\nG\r\n"), std::string::npos);
+  EXPECT_NE(t.find("1) CURE LIGHT WOUNDS\r\n2) LIGHT\r\n3) CURSE\r\n4) PROTECTION FROM EVIL\r\n"
+                   "5) DETECT MAGIC\r\n6) TURN UNDEAD\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(t, "Which 1st Level Spell would you like? [1-6]:  "), 2u);
+  EXPECT_NE(t.find("Exiting Program, Returning to BBS"), std::string::npos);
+
+  auto rolls = RollsIn(t);
+  ASSERT_EQ(rolls.size(), 1u) << Printable(t);
+  const ShownRoll& kept = rolls[0];
+  EXPECT_EQ(kept.characterClass, 4);
+  ASSERT_GE(kept.spellPoints, 1);
+
+  std::string u = Users();
+  ASSERT_EQ(u.size(), kRecord * 25);
+  EXPECT_EQ(StrAt(u, 1, 0, 25), "Mixed Case");    // bbsAlias, as the BBS gives it
+  EXPECT_EQ(StrAt(u, 1, 26, 25), "Mixed Case");   // alias: B keeps the case
+  EXPECT_EQ(StrAt(u, 1, 52, 25), "");             // equippedWeapon
+  EXPECT_EQ(StrAt(u, 1, 78, 25), "");             // equippedArmor
+  EXPECT_EQ(StrAt(u, 1, 104, 25), "");            // equippedMissile
+  EXPECT_EQ(I16At(u, 1, 182), 0);                 // experience
+  EXPECT_EQ(I16At(u, 1, 184), kept.gold);
+  EXPECT_EQ(kept.gold % 10, 0);
+  EXPECT_GE(kept.gold, 30);
+  EXPECT_LE(kept.gold, 180);
+  EXPECT_EQ(I16At(u, 1, 186), kept.strength);
+  EXPECT_EQ(I16At(u, 1, 188), kept.intelligence);
+  EXPECT_EQ(I16At(u, 1, 190), kept.wisdom);
+  EXPECT_EQ(I16At(u, 1, 192), kept.dexterity);
+  EXPECT_EQ(I16At(u, 1, 194), kept.constitution);
+  EXPECT_EQ(I16At(u, 1, 196), kept.armorClass);
+  EXPECT_EQ(kept.armorClass, ArmorClassFromDexterity(kept.dexterity));
+  EXPECT_EQ(I16At(u, 1, 198), kept.hitPoints);    // hitPoints
+  EXPECT_EQ(I16At(u, 1, 200), kept.hitPoints);    // maxHitPoints
+  EXPECT_GE(kept.hitPoints, 1);
+  EXPECT_EQ(I16At(u, 1, 208), 0);                 // weaponDamage
+  EXPECT_EQ(I16At(u, 1, 214), 0);                 // armorModifier
+  EXPECT_EQ(I16At(u, 1, 216), 0);                 // weaponBonus
+  EXPECT_EQ(I16At(u, 1, 218), 100);               // turnsLeft
+  EXPECT_EQ(I16At(u, 1, 220), 21);                // location: a human starts in 21
+  EXPECT_EQ(I16At(u, 1, 224), kept.spellPoints);
+  EXPECT_EQ(I16At(u, 1, 232), kept.spellPoints);  // maxSpellPoints
+  EXPECT_EQ(I16At(u, 1, 234), 4);                 // characterClass
+  EXPECT_EQ(I16At(u, 1, 236), 1);                 // race
+  EXPECT_EQ(I16At(u, 1, 238), 1);                 // level, as the free slot held it
+  int capacity = 2 + 23 + CapacityBonus(kept.strength) + CapacityBonus(kept.constitution);
+  EXPECT_EQ(I16At(u, 1, 244), capacity);          // weightCapacity
+  EXPECT_EQ(I16At(u, 1, 240), capacity);          // weightLeft: nothing carried
+  EXPECT_EQ(StrAt(u, 1, 246, 15), "GOOD");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(StrAt(u, 1, 262 + 41 * static_cast<size_t>(k - 1), 25), "");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(StrAt(u, 1, 1272 + 37 * static_cast<size_t>(k - 1), 25), "");
+  for (int k = 1; k <= 22; ++k) {
+    size_t at = 590 + 31 * static_cast<size_t>(k - 1);
+    if (k == 5) {
+      EXPECT_EQ(StrAt(u, 1, at, 25), "DETECT MAGIC");
+      EXPECT_EQ(StrAt(u, 1, at + 26, 2), "A5");
+      EXPECT_EQ(I16At(u, 1, at + 29), 5);
+    } else {
+      EXPECT_EQ(StrAt(u, 1, at, 25), "") << "spell slot " << k;
+    }
+  }
+  for (int s = 2; s <= 25; ++s) EXPECT_EQ(StrAt(u, s, 0, 25), "") << "slot " << s;
+}
+
+TEST_F(CallerVisit, RaceDecidesModifiersAndStartingRoom) {
+  struct Case {
+    char key;
+    int race;
+    int room;
+  };
+  const Case cases[] = {{'D', 2, 2543}, {'E', 3, 513}, {'G', 4, 2604}, {'O', 5, 2497}, {'L', 6, 1118}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    // The starting rooms lie far beyond the minimal world's rooms.
+    WorldFiles world = MinimalWorld();
+    world.rooms.resize(2604);
+    WriteWorld(dir.path(), world);
+    // A fighter: no spell prompt, no spell points line.
+    auto r = Visit("RACER", CreationKeys('F', c.key, 'N') + "YQ");
+    ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find("Spell Points:"), std::string::npos);
+    EXPECT_EQ(r.transcript.find("Which 1st Level Spell"), std::string::npos);
+    std::string u = Users();
+    EXPECT_EQ(I16At(u, 1, 236), c.race);
+    EXPECT_EQ(I16At(u, 1, 220), c.room);
+    EXPECT_EQ(StrAt(u, 1, 246, 15), "NEUTRAL");
+    EXPECT_GE(I16At(u, 1, 198), 1);
+    EXPECT_LE(I16At(u, 1, 198), 8 + 5);
+  }
+}
+
+TEST_F(CallerVisit, EveryRerollRollsEveryValueAgain) {
+  // A magic user, so the spell points are shown; nine rerolls, then keep.
+  auto r = Visit("REROLLER", CreationKeys('M', 'H', 'E') + "NNNNNNNNNY" + "1\rQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  auto rolls = RollsIn(r.transcript);
+  ASSERT_EQ(rolls.size(), 10u) << Printable(r.transcript);
+  auto varies = [&](auto field) {
+    for (const ShownRoll& roll : rolls)
+      if (field(roll) != field(rolls[0])) return true;
+    return false;
+  };
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.strength; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.intelligence; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.wisdom; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.dexterity; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.constitution; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.gold; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.hitPoints; }));
+  EXPECT_TRUE(varies([](const ShownRoll& x) { return x.spellPoints; }));
+  for (const ShownRoll& roll : rolls) {
+    EXPECT_GE(roll.strength, 3);
+    EXPECT_LE(roll.strength, 18);
+    EXPECT_GE(roll.spellPoints, 1);
+    EXPECT_LE(roll.spellPoints, 8);
+    // Magic user: d4, and a weak constitution never takes the last point.
+    EXPECT_GE(roll.hitPoints, 1);
+    EXPECT_LE(roll.hitPoints, 4 + 3);
+    EXPECT_EQ(roll.characterClass, 2);
+  }
+  // The last roll is the one kept.
+  std::string u = Users();
+  const ShownRoll& kept = rolls.back();
+  EXPECT_EQ(I16At(u, 1, 186), kept.strength);
+  EXPECT_EQ(I16At(u, 1, 194), kept.constitution);
+  EXPECT_EQ(I16At(u, 1, 184), kept.gold);
+  EXPECT_EQ(I16At(u, 1, 198), kept.hitPoints);
+  EXPECT_EQ(I16At(u, 1, 224), kept.spellPoints);
+  EXPECT_EQ(StrAt(u, 1, 590, 25), "MAGIC MISSLE");
+  EXPECT_EQ(StrAt(u, 1, 590 + 26, 2), "A1");
+  EXPECT_EQ(StrAt(u, 1, 246, 15), "EVIL");
+}
+
+TEST_F(CallerVisit, TypedAliasIsUpperCasedAndAnEmptyOneBecomesTheBbsAlias) {
+  auto r = Visit("Caller One", " Asir galahad\rNTNH GYQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  std::string u = Users();
+  EXPECT_EQ(StrAt(u, 1, 0, 25), "Caller One");
+  EXPECT_EQ(StrAt(u, 1, 26, 25), "SIR GALAHAD");
+  EXPECT_EQ(I16At(u, 1, 234), 3);  // thief
+
+  WriteMinimalWorld(dir.path());
+  r = Visit("Caller Two", " A\rNTNH GYQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  u = Users();
+  EXPECT_EQ(StrAt(u, 1, 26, 25), "Caller Two");
+}
+
+TEST_F(CallerVisit, AliasOfAnotherCharacterIsRefusedAtCreation) {
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = harness::MakeCharacter("Old Hand");
+  users[0].alias = "GRIMBOLD";
+  WriteUsers(users);
+  // Both the other character's alias and its BBS alias count, ignoring case.
+  auto r = Visit("Newcomer", " Agrimbold\rold hand\rTHORIN\rNFNH GYQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_EQ(Count(r.transcript, "Another character already bears that name!"), 2u) << Printable(r.transcript);
+  EXPECT_EQ(Count(r.transcript, "Enter an Alias, from 1-25 chars:  "), 3u);
+  std::string u = Users();
+  EXPECT_EQ(StrAt(u, 2, 0, 25), "Newcomer");
+  EXPECT_EQ(StrAt(u, 2, 26, 25), "THORIN");
+  EXPECT_EQ(StrAt(u, 1, 26, 25), "GRIMBOLD");
+}
+
+TEST_F(CallerVisit, ReturningCallerIsFoundByTheFirst25CharactersOfALongAlias) {
+  const std::string longAlias = "Abcdefghij Klmnopqrst Uvwxyz";  // 28 characters
+  const std::string thirty = longAlias + "12";
+  ASSERT_EQ(thirty.size(), 30u);
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[2] = harness::MakeCharacter(thirty.substr(0, 25));
+  users[2].alias = "LONGNAME";
+  users[2].turnsLeft = 1234;
+  users[2].gold = 77;
+  WriteUsers(users);
+  std::string before = Users();
+
+  auto r = Visit(thirty, " QQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Hello new user!"), std::string::npos);
+  EXPECT_NE(r.transcript.find("\b \b1,234\r\n(-*-)"), std::string::npos) << Printable(r.transcript);
+  std::string u = Users();
+  EXPECT_EQ(StrAt(u, 3, 0, 25), thirty.substr(0, 25));
+  EXPECT_EQ(StrAt(u, 3, 26, 25), "LONGNAME");
+  EXPECT_EQ(I16At(u, 3, 218), 1234);
+  EXPECT_EQ(I16At(u, 3, 184), 77);
+  // Nobody else was touched.
+  EXPECT_EQ(u.substr(0, 2 * kRecord), before.substr(0, 2 * kRecord));
+  EXPECT_EQ(u.substr(3 * kRecord), before.substr(3 * kRecord));
+}
+
+TEST_F(CallerVisit, TheTwentySixthCallerIsToldTheGameIsFullAndNothingIsWritten) {
+  std::vector<CharacterRecord> users;
+  for (int s = 1; s <= 25; ++s) users.push_back(harness::MakeCharacter("Player " + std::to_string(s)));
+  WriteUsers(users);
+  auto before = harness::Snapshot(dir.path());
+
+  auto r = Visit("Latecomer", " BNFNH GYQ");
+  EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_NE(r.transcript.find("Sorry, Kestrelby is full: all 25 characters are taken. Returning to BBS."),
+            std::string::npos)
+      << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Hello new user!"), std::string::npos);
+  auto after = harness::Snapshot(dir.path());
+  for (const std::string& name : harness::ChangedFiles(before, after))
+    EXPECT_TRUE(name == "CHAIN.TXT" || name == "door.log") << name << " changed";
+}
+
+TEST_F(CallerVisit, FullGameRefusalIsARedLine) {
+  std::vector<CharacterRecord> users;
+  for (int s = 1; s <= 25; ++s) users.push_back(harness::MakeCharacter("Player " + std::to_string(s)));
+  WriteUsers(users);
+  auto r = Visit("Latecomer", " ", true);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.transcript.find(harness::Colour('4') + "Sorry, Kestrelby is full"), std::string::npos)
+      << Printable(r.transcript);
+}
+
+TEST_F(CallerVisit, ANewCharacterWhoseVisitIsCutOffIsNeverWritten) {
+  std::string before = Users();
+  harness::DropFileFields drop;
+  drop.alias = "Dropper";
+  std::string path = harness::WriteDropFile(dir.path(), drop);
+  // The caller hangs up in the middle of the creation dialogue.
+  auto r = harness::RunDoorGame(dir.path(), path, " BNF", true);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(Users(), before);
+}
+
+}  // namespace
