@@ -300,7 +300,7 @@ void LocalPutBytes(const char* bytes, size_t count) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A non-blocking socket handed over by the board: wait until it drains.
       pollfd p{STDOUT_FILENO, POLLOUT, 0};
-      if (poll(&p, 1, 1000) >= 0) continue;
+      if (!gSignalled && poll(&p, 1, 1000) >= 0) continue;
     }
     // The local screen is gone (a stdio caller hung up): stop writing to it.
     gLocalOutputBroken = true;

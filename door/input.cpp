@@ -33,31 +33,30 @@ uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
 
-// Blocks until a key source, the line's state or a signal has news.
+// Blocks until a key source, the caller's line or a signal has news. With
+// nothing to watch it still sleeps until a signal.
 void WaitForInput() {
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
-  if (signalFd >= 0) fds[count++] = pollfd{signalFd, POLLIN, 0};
-  int stdinIndex = -1;
-  if (!gDoor.localInputClosed) {
-    stdinIndex = static_cast<int>(count);
-    fds[count++] = pollfd{0, POLLIN, 0};
+  int signalIndex = -1;
+  if (signalFd >= 0) {
+    signalIndex = static_cast<int>(count);
+    fds[count++] = pollfd{signalFd, POLLIN, 0};
   }
+  // Standard input: its data or its end is picked up by the next key poll.
+  if (!gDoor.localInputClosed) fds[count++] = pollfd{0, POLLIN, 0};
   int serialIndex = -1;
   int serialFd = gDoor.remoteCaller ? SerialPollFd() : -1;
   if (serialFd >= 0) {
     serialIndex = static_cast<int>(count);
     fds[count++] = pollfd{serialFd, POLLIN, 0};
   }
-  if (count == 0) return;
-  int r = poll(fds, count, -1);
-  if (r < 0) return;  // EINTR: a signal; the caller checks the flags
-  if (signalFd >= 0 && fds[0].revents != 0) {
+  if (poll(fds, count, -1) < 0) return;  // EINTR: a signal; the caller checks the flags
+  if (signalIndex >= 0 && fds[signalIndex].revents != 0) {
     ConsoleDrainSignals();
     gDoor.callerGone = true;
   }
-  (void)stdinIndex;  // stdin news (data or end) is picked up by the next poll of keys
   if (serialIndex >= 0) {
     short ev = fds[serialIndex].revents;
     // The line dropped: nothing more will come from it.
@@ -99,8 +98,10 @@ uint8_t WaitKey() {
     uint8_t key = ReadKeyIfAny();
     if (key != 0) return key;
     CheckCarrier();
+    // A byte dropped for a line error may leave others already buffered,
+    // which poll() would not report.
+    if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
     WaitForInput();
-    CheckCarrier();
   }
 }
 

@@ -83,7 +83,7 @@ void PauseKey() {
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   struct stat st {};
-  return lstat(MatchFileName(name).c_str(), &st) == 0;
+  return stat(MatchFileName(name).c_str(), &st) == 0;
 }
 
 void ShowFile(const std::string& name) {
