@@ -1,0 +1,130 @@
+// The line editor and the idle time-out as the sysop meets them at the
+// game-reset prompt: what is echoed, which number is read, and the visit
+// ending when a line takes too long.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/harness/harness.h"
+
+using namespace harness;
+
+namespace {
+
+const std::string kPrompt = "TO Reset Game, enter code:  ";
+
+struct SysopGame {
+  ScratchDir dir;
+  WorldFiles world = MinimalWorld();
+  std::string dropPath;
+  std::map<std::string, std::string> before;
+
+  SysopGame() {
+    world.users[0] = MakeCharacter("TESTER");
+    WriteWorld(dir.path(), world);
+    WriteBytesFile(dir.File("door.log"), "");
+    DropFileFields drop;
+    drop.sysop = true;
+    dropPath = WriteDropFile(dir.path(), drop);
+    before = Snapshot(dir.path());
+  }
+  bool Restored() const { return ReadWeapons(dir.path()) == world.weaponBackup; }
+  std::vector<std::string> Changed() const { return ChangedFiles(before, Snapshot(dir.path())); }
+};
+
+// What the prompt line shows: from the prompt to the end of the line.
+std::string EchoOf(const std::string& transcript) {
+  size_t at = transcript.find(kPrompt);
+  if (at == std::string::npos) return "<no prompt>";
+  size_t from = at + kPrompt.size();
+  size_t end = transcript.find("\r\n", from);
+  return transcript.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+}  // namespace
+
+TEST(ProgramInput, LineEditorAtTheResetPrompt) {
+  // 418 restores the catalogues, so the file shows which number was read.
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string echo;
+    bool restores;
+  };
+  const std::vector<Case> cases = {
+      {"seven characters at most", "00004189\r", "0000418", true},
+      {"backspace", "4199\b\b8\r", "4199\b \b\b \b8", true},
+      {"backspace on an empty line", "\b\b418\r", "418", true},
+      {"Ctrl-X erases the line", "999\x18" "418\r", "999\b \b\b \b\b \b418", true},
+      {"Ctrl-U erases the line", "77\x15" "418\r", "77\b \b\b \b418", true},
+      {"Ctrl-N ends the line", "418\x0e", "418", true},
+      {"DEL does not erase", "4189\x7f\r", "4189", false},
+      {"other control keys are ignored", "4\x07" "18\r", "418", true},
+      {"not a number in full", "418X\r", "418X", false},
+      {"leading spaces", "  418\r", "  418", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SysopGame g;
+    RunResult r = RunDoorGame(g.dir.path(), g.dropPath, c.keys, /*closeStdin=*/true);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(EchoOf(r.transcript), c.echo) << Printable(r.transcript);
+    EXPECT_EQ(g.Restored(), c.restores);
+  }
+}
+
+TEST(ProgramInput, KeyPastTheIdleLimitEndsTheVisitAtOnce) {
+  SysopGame g;
+  RunOptions options;
+  options.workDir = g.dir.path();
+  options.args = {g.dropPath};
+  options.env["DOOR_IDLE_LIMIT"] = "1";
+  options.steps = {{kPrompt, 0, "41"}, {"41", 2.5, "8\r  Q"}};
+  RunResult r = harness::Run(options);
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Welcome to Kestrelby"), std::string::npos);
+  EXPECT_EQ(g.Changed(), std::vector<std::string>{});
+}
+
+TEST(ProgramInput, LateLineEndsTheVisitBeforeAnythingIsSaved) {
+  // Ended with CR past the limit: the line is still handed back (the reset
+  // runs), and the next output ends the visit with nothing of it saved.
+  SysopGame g;
+  RunOptions options;
+  options.workDir = g.dir.path();
+  options.args = {g.dropPath};
+  options.env["DOOR_IDLE_LIMIT"] = "1";
+  options.steps = {{kPrompt, 0, "418"}, {"418", 2.5, "\r  Q"}};
+  RunResult r = harness::Run(options);
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Welcome to Kestrelby"), std::string::npos);
+  EXPECT_EQ(r.transcript.find("Exiting Program"), std::string::npos);
+  EXPECT_EQ(ReadUsers(g.dir.path()), g.world.users);
+}
+
+TEST(ProgramInput, CtrlARestartsTheIdleClock) {
+  // Two pauses of 2 s under a 3 s limit: with Ctrl-A between them the line
+  // is read; without it the third key is past the limit.
+  for (bool ctrlA : {true, false}) {
+    SCOPED_TRACE(ctrlA ? "with Ctrl-A" : "without Ctrl-A");
+    SysopGame g;
+    RunOptions options;
+    options.workDir = g.dir.path();
+    options.args = {g.dropPath};
+    options.env["DOOR_IDLE_LIMIT"] = "3";
+    options.closeStdin = true;
+    options.steps = {{kPrompt, 0, "4"}, {"4", 2, ctrlA ? "\x01" : ""}, {"", 2, "18\r"}};
+    RunResult r = harness::Run(options);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(g.Restored(), ctrlA) << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find("Welcome to Kestrelby") != std::string::npos, ctrlA) << Printable(r.transcript);
+  }
+}
