@@ -247,6 +247,9 @@ void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
     }
   }
   std::string dir = ParentOf(path);
+  // A file the program may not write is not replaced behind its back either.
+  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    StopOnErrno(name, errno, true, "the file is read-only");
   std::string temp = path + ".XXXXXX";
   std::vector<char> templ(temp.begin(), temp.end());
   templ.push_back('\0');

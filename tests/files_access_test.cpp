@@ -175,6 +175,20 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"BIG.DAT", "TABLE.DAT"}));
 }
 
+TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
+  Write("LOCKED.DAT", "old");
+  chmod("LOCKED.DAT", 0444);
+  chmod(".", 0777);  // the directory itself would allow the rename
+  auto replaceAsUser = [&] {
+    // Root may write anything; the check is made as an ordinary account.
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
+    ReplaceFile("LOCKED.DAT", Bytes("new"));
+  };
+  EXPECT_FILE_STOP(replaceAsUser(), kAccessDenied, "LOCKED\\.DAT");
+  EXPECT_EQ(Read("LOCKED.DAT"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"LOCKED.DAT"});
+}
+
 TEST_F(FilesTest, FailuresStopWithTheClassicErrorNumbers) {
   Write("SHORT.DAT", "12345");
   fs::create_directory("ADIR");
