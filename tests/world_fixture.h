@@ -84,10 +84,12 @@ struct Session {
   const std::string& out() const { return result.transcript; }
 };
 
-// Runs one visit: into the world with E, the world keys, out with X and Q.
-// worldKeys should leave the world (X, or the last turn, or death).
+// Runs one visit: into the world with E, the world keys, then `menuKeys`
+// in the main menu (Q ends the visit and saves; without it the caller hangs
+// up and the visit saves nothing more). worldKeys should leave the world
+// (X, or the last turn, or death).
 inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, bool ansi = false,
-                 const std::string& seed = "1") {
+                 const std::string& seed = "1", const std::string& menuKeys = "Q") {
   WriteWorld(s.dir.path(), f.world);
   harness::DropFileFields drop;
   drop.alias = kAlias;
@@ -96,7 +98,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   o.workDir = s.dir.path();
   o.args = {harness::WriteDropFile(s.dir.path(), drop)};
   o.env = {{"DOOR_SEED", seed}};
-  o.keys = kPad + "E" + kPad + worldKeys + kPad + "Q" + kPad;
+  o.keys = kPad + "E" + kPad + worldKeys + kPad + menuKeys + kPad;
   o.closeStdin = true;
   o.timeoutSeconds = 30;
   s.result = harness::Run(o);

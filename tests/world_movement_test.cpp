@@ -65,7 +65,7 @@ TEST(WorldMovement, OpenExitsIntoNoRoomAreRefused) {
   f.Link(21, 6, -5);                               // down into a negative room
   f.Link(21, 3, kMinimalWorldRooms + 1);           // east past the end of ROOMS.DAT
   f.Link(21, 1, 2700);                             // north far past it
-  // A wandering monster meets the same exits.
+  // Wandering monsters meet the same exits and stay in rooms that exist.
   for (int n : {1, 6, 11, 16, 21, 26, 31, 36, 41, 46, 56, 66, 76}) f.Monster(n, "GHOST", 21);
   Session s;
   Play(s, f, "U D E N X");
@@ -75,7 +75,7 @@ TEST(WorldMovement, OpenExitsIntoNoRoomAreRefused) {
   EXPECT_EQ(SavedMe(s).turnsLeft, 96);
   for (const MonsterRecord& m : harness::ReadMonsters(s.dir.path())) {
     if (!m.name.empty()) {
-      EXPECT_TRUE(m.location == 21 || m.location == 27 || m.location == 20) << m.location;
+      EXPECT_TRUE(m.location >= 1 && m.location <= kMinimalWorldRooms) << m.location;
     }
   }
 }

@@ -1,0 +1,266 @@
+// The world loop: entering, the room services, monsters that wander, pick
+// up weapons and attack, and the saving when the character dies or the
+// turns run out.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/world_fixture.h"
+
+using namespace world_test;
+
+namespace {
+
+// One monster at the head of every band, so that whichever band moves in a
+// cycle, one of these is in it.
+const std::vector<int> kBandHeads = {1, 6, 11, 16, 21, 26, 31, 36, 41, 46, 56, 66, 76};
+
+std::string Repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+// Keeps a monster where it stands: no room has this terrain.
+MonsterRecord& Rooted(MonsterRecord& m) {
+  m.restriction = "NOWHERE";
+  return m;
+}
+
+}  // namespace
+
+TEST(WorldLoop, UnExitableRoomSendsTheCharacterToRoomOne) {
+  Fixture f;
+  f.NoRat();
+  f.StandIn(25);
+  f.Room(25).exitOpen = {};
+  Session s;
+  Play(s, f, "X" + kPad + "E" + kPad + "X");
+  EXPECT_EQ(Count(s.out(), "In Un-Exitable Room, transporting.."), 1u);
+  EXPECT_NE(s.out().find("transporting..\r\n(-*-)"), std::string::npos);
+  EXPECT_NE(s.out().find("You are The north gate of Kestrelby."), std::string::npos);
+  EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).location, 1);
+}
+
+TEST(WorldLoop, ServicesComeBackEveryCycle) {
+  struct Case {
+    const char* name;
+    int room;
+    int characterClass;
+    const char* line;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"a thief in the fighters' and mages' hall", 589, 3, "NOT HERE!"},
+      {"a cleric there", 552, 4, "NOT HERE!"},
+      {"a thief in the mages' guild", 17, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.NoRat();
+    f.StandIn(c.room);
+    f.Link(c.room, 1, 21);
+    f.me().characterClass = static_cast<int16_t>(c.characterClass);
+    Session s;
+    Play(s, f, "I  I  X");
+    if (*c.line) {
+      EXPECT_EQ(Count(s.out(), std::string(c.line) + "\r\nYou are An empty room."), 3u);
+    } else {
+      EXPECT_EQ(Count(s.out(), "NOT HERE!"), 0u);
+    }
+  }
+}
+
+TEST(WorldLoop, ClosedWeaponShopBoltsItsDoorsEachCycle) {
+  Fixture f;
+  f.NoRat();
+  f.StandIn(69);
+  f.Link(69, 2, 21);
+  bool found = false;
+  for (int seed = 1; seed <= 400 && !found; ++seed) {
+    Session s;
+    Play(s, f, "I  I  X", false, std::to_string(seed));
+    if (s.out().find("so the Weapon Shop will be") == std::string::npos) {
+      EXPECT_EQ(Count(s.out(), "bolted Shut!"), 0u);
+      continue;
+    }
+    found = true;
+    EXPECT_EQ(Count(s.out(), "You try to enter but the doors are bolted Shut!\r\n(-*-)"), 3u);
+  }
+  EXPECT_TRUE(found);
+}
+
+// Room 2 is forest, room 3 water. A monster of every band stands in room 2
+// with every exit open onto the water, unrestricted; a water monster of
+// every band stands in room 4, its exits open onto the same water, where
+// the character waits.
+TEST(WorldLoop, MonstersWanderOnlyOntoTheirTerrain) {
+  Fixture f;
+  f.NoRat();
+  for (int n : {2, 3, 4}) f.Room(n) = RoomRecord{};
+  f.Room(2).terrain = "FOREST";
+  f.Room(3).terrain = "WATER";
+  f.Room(3).description = "The lake.";
+  f.Room(4).terrain = "FOREST";
+  for (int d = 1; d <= 6; ++d) {
+    f.Link(2, d, 3);
+    f.Link(4, d, 3);
+  }
+  f.Link(3, 5, 0);  // open, but into no room: nothing leaves the lake
+  f.StandIn(3);
+  for (int head : kBandHeads) {
+    f.Monster(head, "WOLF", 2);
+    f.Monster(head + 1, "EEL", 4).restriction = "WATER";
+  }
+  Session s;
+  Play(s, f, Repeat("I ", 8) + "X");
+  EXPECT_EQ(Count(s.out(), "WOLF"), 0u);
+  EXPECT_GE(Count(s.out(), "EEL enters the room\r\n"), 1u);
+  int eelsInLake = 0;
+  const std::vector<MonsterRecord> monsters = harness::ReadMonsters(s.dir.path());
+  for (const MonsterRecord& m : monsters) {
+    if (m.name == "WOLF") {
+      EXPECT_EQ(m.location, 2);
+    }
+    if (m.name == "EEL") {
+      EXPECT_TRUE(m.location == 3 || m.location == 4) << m.location;
+      if (m.location == 3) ++eelsInLake;
+    }
+  }
+  EXPECT_GE(eelsInLake, 1);
+  EXPECT_EQ(static_cast<size_t>(eelsInLake), Count(s.out(), "EEL enters the room\r\n"));
+}
+
+TEST(WorldLoop, MonstersLeaveAndTheBandsAbove95NeverMove) {
+  Fixture f;
+  f.NoRat();
+  for (int head : kBandHeads) f.Monster(head, "WOLF", 21);
+  f.Monster(97, "GOLEM", 21);
+  Session s;
+  Play(s, f, "I X");
+  EXPECT_GE(Count(s.out(), "WOLF left the Room\r\n"), 1u);
+  EXPECT_EQ(Count(s.out(), "GOLEM left"), 0u);
+  EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(96).location, 21);
+}
+
+TEST(WorldLoop, LowestMonsterOfTheBandPicksUpOneWeapon) {
+  Fixture f;
+  f.NoRat();
+  f.Link(21, 5, 0);  // the only way on, and monsters cannot take it
+  f.Room(21).exitOpen = {0, 0, 0, 0, 1, 0};
+  for (int head : kBandHeads) {
+    f.Monster(head, "GOBLIN", 21).weaponName = "";
+    f.Monster(head + 1, "GOBLIN", 21).weaponName = "";
+  }
+  f.Weapon(4, "SPEAR", 21) = WeaponRecord{"SPEAR", "F", 2, 21, 6, 1, 3};
+  f.Weapon(9, "SPEAR", 21);
+  Session s;
+  Play(s, f, "X");  // one cycle
+  EXPECT_EQ(Count(s.out(), "GOBLIN Picks up the SPEAR\r\n"), 1u);
+  const std::vector<MonsterRecord> monsters = harness::ReadMonsters(s.dir.path());
+  std::vector<int> armed;
+  for (size_t i = 0; i < monsters.size(); ++i) {
+    if (!monsters[i].weaponName.empty()) armed.push_back(static_cast<int>(i + 1));
+  }
+  ASSERT_EQ(armed.size(), 1u);
+  EXPECT_NE(std::find(kBandHeads.begin(), kBandHeads.end(), armed[0]), kBandHeads.end());
+  const MonsterRecord& taker = monsters.at(static_cast<size_t>(armed[0] - 1));
+  EXPECT_EQ(taker.weaponName, "SPEAR");
+  EXPECT_EQ(taker.weaponDamage, 6);
+  EXPECT_EQ(taker.weaponBonus, 1);
+  EXPECT_EQ(taker.weaponSpecial, 2);
+  const std::vector<WeaponRecord> weapons = harness::ReadWeapons(s.dir.path());
+  EXPECT_EQ(weapons.at(3).name, "");
+  EXPECT_EQ(weapons.at(3).location, 0);
+  EXPECT_EQ(weapons.at(8).name, "SPEAR");  // one weapon per cycle
+}
+
+TEST(WorldLoop, WhoAttacksOnItsOwn) {
+  struct Case {
+    const char* name;
+    const char* monsterAlignment;
+    int monster;
+    const char* condition;
+    size_t attacksMin;
+    size_t attacksMax;
+  };
+  // Six cycles in each case.
+  const std::vector<Case> cases = {
+      {"prime evil, every cycle", "PRIME EVIL", 3, "", 6, 6},
+      {"lawful good, never", "LAWFUL GOOD", 3, "", 0, 0},
+      {"prime evil against the invisible", "PRIME EVIL", 3, "INVISIBLE", 0, 0},
+      {"prime evil above 95 never", "PRIME EVIL", 97, "", 0, 0},
+      {"good monster, good character: 1 in 12", "GOOD", 3, "", 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.NoRat();
+    Rooted(f.Monster(c.monster, "FIEND", 21, 10, c.monsterAlignment));
+    f.me().condition = c.condition;
+    Session s;
+    Play(s, f, Repeat("I ", 5) + "X");
+    const size_t attacks = Count(s.out(), "The FIEND Attacks you!\r\n");
+    EXPECT_GE(attacks, c.attacksMin);
+    EXPECT_LE(attacks, c.attacksMax);
+  }
+}
+
+TEST(WorldLoop, EvilMonstersAttackGoodCharactersOftenButNotAlways) {
+  Fixture f;
+  f.NoRat();
+  Rooted(f.Monster(3, "FIEND", 21, 10, "EVIL"));
+  Session s;
+  Play(s, f, Repeat("I ", 40) + "X");
+  const size_t attacks = Count(s.out(), "The FIEND Attacks you!\r\n");
+  EXPECT_GT(attacks, 5u);
+  EXPECT_LT(attacks, 40u);
+}
+
+// The loop saves the world itself when the turns run out or the character
+// dies; the caller then hangs up in the main menu, so the end of the visit
+// saves nothing more.
+TEST(WorldLoop, SavesOnTheLastTurnAndOnDeath) {
+  {
+    SCOPED_TRACE("last turn");
+    Fixture f;
+    f.NoRat();
+    f.me().turnsLeft = 1;
+    Rooted(f.Monster(2, "GOBLIN", 15)).weaponName = "";
+    f.Weapon(3, "SPEAR", 15);
+    Session s;
+    Play(s, f, "N", false, "1", "");
+    EXPECT_NE(s.out().find("You have 1 turns left"), std::string::npos);
+    const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(me.location, 15);
+    EXPECT_EQ(me.turnsLeft, 0);
+    // The monster table went out with it.
+    const std::vector<MonsterRecord> monsters = harness::ReadMonsters(s.dir.path());
+    EXPECT_EQ(monsters.at(1).location, 15);
+  }
+  {
+    SCOPED_TRACE("death by a trap, after one more command");
+    Fixture f;
+    f.NoRat();
+    f.me().hitPoints = 1;
+    f.world.traps[0] = TrapRecord{"PIT", 0, 15, 100};
+    Session s;
+    Play(s, f, "N I  I  X", false, "1", "");
+    EXPECT_NE(s.out().find("You take 1 damage!\r\n"), std::string::npos);
+    EXPECT_EQ(Count(s.out(), "Inventory"), 1u);
+    const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(me.hitPoints, 0);
+    EXPECT_EQ(me.location, 15);
+    EXPECT_EQ(me.turnsLeft, 99);
+  }
+  {
+    SCOPED_TRACE("leaving with X saves nothing in the loop");
+    Fixture f;
+    f.NoRat();
+    Session s;
+    Play(s, f, "N X", false, "1", "");
+    const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(me.location, 21);
+    EXPECT_EQ(me.turnsLeft, 100);
+  }
+}
