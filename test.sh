@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test.
+#   ./test.sh             in build/
+#   ./test.sh --sanitize  in build-asan/, with AddressSanitizer and
+#                         UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+
+build=build
+options=()
+case "${1:-}" in
+  "") ;;
+  --sanitize)
+    build=build-asan
+    options=(-DKESTRELBY_SANITIZE=ON)
+    ;;
+  *)
+    echo "usage: ./test.sh [--sanitize]" >&2
+    exit 2
+    ;;
+esac
+
+scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build" "${options[@]}"
+cmake --build "$build" -j"$jobs"
+cd "$build"
+ctest --output-on-failure -j"$jobs"
