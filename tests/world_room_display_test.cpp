@@ -205,3 +205,40 @@ TEST(WorldRoomDisplay, WeaponMarkerIsOneOfThree) {
   EXPECT_EQ(seen, 31u);
   EXPECT_GE(kinds.size(), 2u);  // chosen anew at every display
 }
+
+// One room of every row of the label tables, each side open alone.
+TEST(WorldRoomDisplay, TownMapLabelsOfEverySide) {
+  struct Case {
+    int room;
+    int side;  // 1 north, 2 south, 3 east, 4 west
+    const char* label;
+  };
+  const std::vector<Case> cases = {
+      {1878, 1, "TWN"},   {2517, 1, "WPN"},    {41, 1, "TAV"},      {593, 1, "ARM"},
+      {2528, 1, "INN"},   {763, 1, "GLD"},     {824, 4, "  TWN"},   {2600, 4, "  GLD"},
+      {1409, 4, "  ARM"}, {1466, 4, " BOAT"},  {2637, 4, "   WPN"}, {597, 4, "  POT"},
+      {2649, 4, "  INN"}, {1277, 4, "  BOW"},  {1381, 4, "  EQP"},  {1536, 4, "  TAV"},
+      {1591, 3, "TWN"},   {526, 3, "ARM"},     {1295, 3, "EAT"},    {2638, 3, "EQP"},
+      {2589, 3, "GLD"},   {1462, 3, "TAV"},    {458, 2, "TWN"},     {2495, 2, "TAV"},
+      {2351, 2, "BOW"},   {2609, 2, "ARM"},    {2607, 2, "INN"},    {2620, 2, "WPN"},
+      {590, 2, "GLD"},    {1319, 2, "POT"},    {85, 2, "EQP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    Fixture f;
+    f.NoRat();
+    f.StandIn(c.room);
+    f.Link(c.room, c.side, c.room);
+    Session s;
+    Play(s, f, "X", /*ansi=*/true);
+    const std::string label = C('F') + c.label;
+    std::string expected;
+    switch (c.side) {
+      case 1: expected = kTopLeft + kLine + label + C('1') + kLine + kTopRight; break;
+      case 2: expected = kBottomLeft + kLine + label + C('1') + kLine + kBottomRight; break;
+      case 3: expected = " " + std::string("    ") + label + "\r\n"; break;
+      case 4: expected = "\r\n" + label + " " + "    " + C('1') + kSide; break;
+    }
+    EXPECT_NE(s.out().find(expected), std::string::npos) << harness::Printable(s.out());
+  }
+}
