@@ -1,0 +1,192 @@
+// daily_maint run on a game directory: the new day for every character, the
+// fresh news file, the exact local lines, and the refusal of a bad file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/character.h"
+#include "data/small_files.h"
+#include "harness/harness.h"
+#include "tools/minimal_world.h"
+
+namespace {
+
+using harness::Printable;
+
+constexpr size_t kRecord = 1383;
+
+// Offsets of the fields the day changes.
+constexpr size_t kCondition = 130;
+constexpr size_t kExperience = 182;
+constexpr size_t kHitPoints = 198;
+constexpr size_t kMaxHitPoints = 200;
+constexpr size_t kJailDays = 202;
+constexpr size_t kTurnsLeft = 218;
+constexpr size_t kSpellPoints = 224;
+constexpr size_t kMaxSpellPoints = 232;
+constexpr size_t kLevel = 238;
+
+int16_t I16At(const std::string& file, int slot, size_t offset) {
+  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
+  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
+}
+
+void PutI16At(std::string& file, int slot, size_t offset, int16_t value) {
+  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
+  file.at(at) = static_cast<char>(value & 0xFF);
+  file.at(at + 1) = static_cast<char>((value >> 8) & 0xFF);
+}
+
+std::string StrAt(const std::string& file, int slot, size_t offset) {
+  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
+  return file.substr(at + 1, static_cast<uint8_t>(file.at(at)));
+}
+
+std::string Record(const std::string& file, int slot) {
+  return file.substr(kRecord * static_cast<size_t>(slot - 1), kRecord);
+}
+
+CharacterRecord Character(const std::string& bbsAlias, int experience, int hitPoints) {
+  CharacterRecord c = harness::MakeCharacter(bbsAlias);
+  c.experience = static_cast<int16_t>(experience);
+  c.hitPoints = static_cast<int16_t>(hitPoints);
+  c.maxHitPoints = 12;
+  c.spellPoints = 1;
+  c.maxSpellPoints = 7;
+  c.turnsLeft = 3;
+  c.level = 2;
+  c.condition = "DISEASED";
+  return c;
+}
+
+class DailyMaint : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteMinimalWorld(dir.path()); }
+
+  harness::RunResult RunMaint() {
+    harness::RunOptions options;
+    options.program = harness::ProgramPath("daily_maint");
+    options.workDir = dir.path();
+    options.closeStdin = true;
+    harness::RunResult r = harness::Run(options);
+    EXPECT_FALSE(r.timedOut);
+    return r;
+  }
+
+  std::string Users() { return harness::ReadFile(dir.path(), kUsersFile); }
+  void WriteUsersBytes(const std::string& bytes) { WriteBytesFile(dir.File(kUsersFile), bytes); }
+
+  harness::ScratchDir dir;
+};
+
+TEST_F(DailyMaint, StartsANewDayForEveryCharacter) {
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = Character("Dead Hundred", 100, 0);
+  users[1] = Character("Dead Five", 5, -3);
+  users[2] = Character("Dead One", 1, 0);
+  users[3] = Character("Alive", 100, 4);
+  users[4] = Character("Jail Two", 0, 5);
+  users[4].jailDays = 2;
+  users[5] = Character("Jail Neg", 0, 5);
+  users[5].jailDays = -1;
+  users[6] = Character("Level Zero", 0, 5);
+  users[6].level = 0;
+  users[7] = Character("Dead Big", 30000, -20);
+  users[8] = Character("Dead Two", 2, 0);
+  WriteUsersFile(dir.File(kUsersFile), users);
+  // A free slot holding leftovers is left exactly as it is.
+  std::string bytes = Users();
+  PutI16At(bytes, 12, kHitPoints, -5);
+  PutI16At(bytes, 12, kTurnsLeft, 9);
+  PutI16At(bytes, 12, kLevel, 0);
+  WriteUsersBytes(bytes);
+  WriteNewsFile(dir.File(kNewsFile), {"SOMEBODY Killed A RAT The market.", "BLANK"});
+  const std::string before = Users();
+
+  auto r = RunMaint();
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript) << r.errors;
+  EXPECT_EQ(r.transcript,
+            "Kestrelby, Beyond Varnok\r\nThe Land of Varnok v2.0\r\n\r\nDaily Maintenance Now Running!\r\n"
+            "Changing Experience for Dead Hundred\r\n"
+            "Changing Experience for Dead Five\r\n"
+            "Changing Experience for Dead Big\r\n"
+            "Changing Experience for Dead Two\r\n"
+            "MAINTENANCE COMPLETE!\r\n")
+      << Printable(r.transcript);
+
+  const std::string u = Users();
+  ASSERT_EQ(u.size(), 25 * kRecord);
+  struct Expect {
+    int slot, experience, jailDays, level;
+  };
+  const Expect expects[] = {{1, 84, 0, 2},  {2, 5, 0, 2}, {3, 1, 0, 2},     {4, 100, 0, 2}, {5, 0, 1, 2},
+                            {6, 0, -1, 2},  {7, 0, 0, 1}, {8, 25000, 0, 2}, {9, 2, 0, 2}};
+  for (const Expect& e : expects) {
+    SCOPED_TRACE(e.slot);
+    EXPECT_EQ(I16At(u, e.slot, kExperience), e.experience);
+    EXPECT_EQ(I16At(u, e.slot, kJailDays), e.jailDays);
+    EXPECT_EQ(I16At(u, e.slot, kLevel), e.level);
+    EXPECT_EQ(I16At(u, e.slot, kTurnsLeft), 150);
+    EXPECT_EQ(I16At(u, e.slot, kHitPoints), 12);
+    EXPECT_EQ(I16At(u, e.slot, kSpellPoints), 7);
+    EXPECT_EQ(StrAt(u, e.slot, kCondition), "");
+    // Nothing else of the record moves.
+    std::string was = Record(before, e.slot), now = Record(u, e.slot);
+    for (size_t offset : {kCondition, kExperience, kHitPoints, kJailDays, kTurnsLeft, kSpellPoints, kLevel}) {
+      size_t length = offset == kCondition ? 26 : 2;
+      was.replace(offset, length, length, '\0');
+      now.replace(offset, length, length, '\0');
+    }
+    EXPECT_EQ(now, was);
+  }
+  for (int slot = 10; slot <= 25; ++slot) EXPECT_EQ(Record(u, slot), Record(before, slot)) << "slot " << slot;
+  EXPECT_EQ(harness::ReadFile(dir.path(), kNewsFile), "BLANK\r\n");
+}
+
+TEST_F(DailyMaint, RunningTwiceOnOneDayGivesTheSameDay) {
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = Character("Twice", 600, 0);
+  users[0].jailDays = 1;
+  WriteUsersFile(dir.File(kUsersFile), users);
+  ASSERT_EQ(RunMaint().exitCode, 0);
+  const std::string first = Users();
+  EXPECT_EQ(I16At(first, 1, kExperience), 500);
+  EXPECT_EQ(I16At(first, 1, kTurnsLeft), 150);
+
+  auto r = RunMaint();
+  ASSERT_EQ(r.exitCode, 0);
+  // Alive now: no experience line, turns do not add up, jail stays at 0.
+  EXPECT_EQ(r.transcript.find("Changing Experience"), std::string::npos);
+  EXPECT_EQ(Users(), first);
+}
+
+TEST_F(DailyMaint, AMissingOrShortUsersFileStopsWithNothingChanged) {
+  struct Case {
+    const char* what;
+    long size;  // bytes left of users.dat, -1 = no file
+    int exitCode;
+  };
+  const long full = static_cast<long>(25 * kRecord);
+  const Case cases[] = {{"missing", -1, 2},
+                        {"short by a record", full - static_cast<long>(kRecord), 100},
+                        {"short by a byte", full - 1, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMinimalWorld(dir.path());
+    WriteNewsFile(dir.File(kNewsFile), {"OLD NEWS", "BLANK"});
+    if (c.size < 0)
+      std::remove(dir.File(kUsersFile).c_str());
+    else
+      WriteUsersBytes(Users().substr(0, static_cast<size_t>(c.size)));
+    auto before = harness::Snapshot(dir.path());
+    auto r = RunMaint();
+    EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
+    EXPECT_NE(r.transcript.find("users.dat"), std::string::npos) << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find("MAINTENANCE COMPLETE!"), std::string::npos);
+    EXPECT_TRUE(harness::ChangedFiles(before, harness::Snapshot(dir.path())).empty());
+  }
+}
+
+}  // namespace
