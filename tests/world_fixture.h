@@ -103,6 +103,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   o.timeoutSeconds = 30;
   s.result = harness::Run(o);
   ASSERT_FALSE(s.result.timedOut) << harness::Printable(s.result.transcript);
+  EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
 }
 
 inline size_t Count(const std::string& text, const std::string& what) {
