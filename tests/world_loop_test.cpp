@@ -2,6 +2,7 @@
 // up weapons and attack, and the saving when the character dies or the
 // turns run out.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -262,5 +263,35 @@ TEST(WorldLoop, SavesOnTheLastTurnAndOnDeath) {
     const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
     EXPECT_EQ(me.location, 21);
     EXPECT_EQ(me.turnsLeft, 100);
+  }
+}
+
+TEST(WorldLoop, DiseaseWorksOnTheTensOfTurnsLeft) {
+  for (int turns : {50, 51}) {
+    SCOPED_TRACE(turns);
+    Fixture f;
+    f.NoRat();
+    f.me().condition = "DISEASED";
+    f.me().turnsLeft = static_cast<int16_t>(turns);
+    f.me().hitPoints = 20;
+    f.me().maxHitPoints = 20;
+    Session s;
+    Play(s, f, Repeat("I  ", 30) + "X");
+    // The character sheet of every cycle shows the hit points.
+    std::vector<int> seen;
+    const std::string label = "Hit Points:  ";
+    for (size_t at = s.out().find(label); at != std::string::npos;
+         at = s.out().find(label, at + 1)) {
+      seen.push_back(std::stoi(s.out().substr(at + label.size())));
+    }
+    ASSERT_EQ(seen.size(), 30u);
+    bool changed = false;
+    int before = 20;
+    for (int hp : seen) {
+      EXPECT_LE(std::abs(hp - before), 1);
+      changed = changed || hp != before;
+      before = hp;
+    }
+    EXPECT_EQ(changed, turns == 50);
   }
 }
