@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "game/settings.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +57,12 @@ int main(int argc, char** argv) {
       "file:line: what is wrong, and nothing is written.",
       "world_build"};
   std::string worldDir, gameDir;
-  bool check = false;
+  bool check = false, settings = false;
   app.add_option("WORLD_DIR", worldDir, "directory of the text world")->required();
   app.add_option("GAME_DIR", gameDir, "game directory to write (created when missing)");
   app.add_flag("--check", check, "only check the text world; write nothing");
+  app.add_flag("--settings", settings,
+               "also write door_game's settings file (door_game.toml, mode 600) when GAME_DIR has none");
   CLI11_PARSE(app, argc, argv);
   if (!check && gameDir.empty()) {
     std::cerr << "world_build: GAME_DIR is required (or --check)\n";
@@ -86,10 +89,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) return 0;
+  bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
+  if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
   std::string error;
   if (!InstallFiles(gameDir, files, error)) {
     std::cerr << error << "\nworld_build: nothing written\n";
     return 1;
   }
+  std::error_code ec;
+  if (newSettings)
+    fs::permissions(fs::path(gameDir) / kSettingsFile, fs::perms::owner_read | fs::perms::owner_write, ec);
   return 0;
 }

@@ -324,8 +324,9 @@ toml::table CharacterTable(const CharacterRecord& c) {
 
 std::string Format(const toml::table& root) {
   std::ostringstream out;
-  out << toml::toml_formatter{root, toml::format_flags::allow_literal_strings |
-                                        toml::format_flags::allow_unicode_strings};
+  // No literal strings: the writer would put control bytes into them
+  // unescaped, which no TOML reader accepts.
+  out << toml::toml_formatter{root, toml::format_flags::allow_unicode_strings};
   std::string s = out.str();
   if (!s.empty() && s.back() != '\n') s += '\n';
   return s;
