@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,29 +36,29 @@ struct ShownRoll {
   int gold = 0, hitPoints = 0, armorClass = 0, spellPoints = -1, characterClass = 0;
 };
 
-int NumberAfter(const std::smatch& m, int i) { return std::stoi(m[i].str()); }
+// The number that follows `label` at `at`, moving `at` past its line;
+// false when the line there is not that label.
+bool ReadShown(const std::string& t, size_t& at, const std::string& label, int& value) {
+  if (t.compare(at, label.size(), label) != 0) return false;
+  size_t end = t.find("\r\n", at);
+  if (end == std::string::npos) return false;
+  value = std::stoi(t.substr(at + label.size(), end - at - label.size()));
+  at = end + 2;
+  return true;
+}
 
-std::vector<ShownRoll> RollsIn(const std::string& transcript) {
-  static const std::regex kRoll(
-      "Strength:  (-?\\d+)\r\nIntelligence:  (-?\\d+)\r\nWisdom:  (-?\\d+)\r\nDexterity:  (-?\\d+)\r\n"
-      "Constitution:  (-?\\d+)\r\nGold:  (-?\\d+)\r\nHit Points:  (-?\\d+)\r\nArmor Class:  (-?\\d+)\r\n"
-      "(?:Spell Points:  (-?\\d+)\r\n)?CLASS:  (\\d+)\r\n");
+std::vector<ShownRoll> RollsIn(const std::string& t) {
   std::vector<ShownRoll> rolls;
-  for (auto it = std::sregex_iterator(transcript.begin(), transcript.end(), kRoll); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
+  for (size_t at = t.find("Strength:  "); at != std::string::npos; at = t.find("Strength:  ", at)) {
     ShownRoll r;
-    r.strength = NumberAfter(m, 1);
-    r.intelligence = NumberAfter(m, 2);
-    r.wisdom = NumberAfter(m, 3);
-    r.dexterity = NumberAfter(m, 4);
-    r.constitution = NumberAfter(m, 5);
-    r.gold = NumberAfter(m, 6);
-    r.hitPoints = NumberAfter(m, 7);
-    r.armorClass = NumberAfter(m, 8);
-    if (m[9].matched) r.spellPoints = NumberAfter(m, 9);
-    r.characterClass = NumberAfter(m, 10);
-    rolls.push_back(r);
+    bool ok = ReadShown(t, at, "Strength:  ", r.strength) && ReadShown(t, at, "Intelligence:  ", r.intelligence) &&
+              ReadShown(t, at, "Wisdom:  ", r.wisdom) && ReadShown(t, at, "Dexterity:  ", r.dexterity) &&
+              ReadShown(t, at, "Constitution:  ", r.constitution) && ReadShown(t, at, "Gold:  ", r.gold) &&
+              ReadShown(t, at, "Hit Points:  ", r.hitPoints) && ReadShown(t, at, "Armor Class:  ", r.armorClass);
+    if (ok && !ReadShown(t, at, "Spell Points:  ", r.spellPoints)) r.spellPoints = -1;
+    ok = ok && ReadShown(t, at, "CLASS:  ", r.characterClass);
+    if (ok) rolls.push_back(r);
+    else ++at;
   }
   return rolls;
 }
