@@ -2,6 +2,7 @@
 // what reaches users.dat, run as whole door_game visits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -198,30 +199,70 @@ TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
   for (int s = 2; s <= 25; ++s) EXPECT_EQ(StrAt(u, s, 0, 25), "") << "slot " << s;
 }
 
-TEST_F(CallerVisit, RaceDecidesModifiersAndStartingRoom) {
+int ConstitutionAdjustment(int con) {
+  if (con >= 3 && con <= 5) return -1;
+  if (con >= 13 && con <= 15) return 1;
+  if (con >= 16 && con <= 17) return 2;
+  if (con >= 18 && con <= 20) return 3;
+  if (con >= 21 && con <= 24) return 4;
+  if (con == 25) return 5;
+  return 0;
+}
+
+// The race is chosen before any roll and draws nothing itself, so with the
+// same seed every race rolls the same dice as a human: the shown values
+// differ from the human's by exactly the race's modifiers, and the hit
+// points by the constitution adjustment of the modified constitution.
+TEST_F(CallerVisit, RaceModifiersShiftTheSameRollsExactly) {
   struct Case {
     char key;
-    int race;
-    int room;
+    int race, room;
+    int str, dex, con, intel, wis;
   };
-  const Case cases[] = {{'D', 2, 2543}, {'E', 3, 513}, {'G', 4, 2604}, {'O', 5, 2497}, {'L', 6, 1118}};
+  const Case cases[] = {{'H', 1, 21, 0, 0, 0, 0, 0},     {'D', 2, 2543, 1, 0, -1, 0, 0},
+                        {'E', 3, 513, 0, 1, -1, 0, 0},   {'G', 4, 2604, 0, 0, 0, -1, 1},
+                        {'O', 5, 2497, 1, 1, -1, -1, 0}, {'L', 6, 1118, -1, 0, 0, 1, 0}};
+  std::vector<ShownRoll> human;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     // The starting rooms lie far beyond the minimal world's rooms.
     WorldFiles world = MinimalWorld();
     world.rooms.resize(2604);
     WriteWorld(dir.path(), world);
-    // A fighter: no spell prompt, no spell points line.
-    auto r = Visit("RACER", CreationKeys('F', c.key, 'N') + "YQ");
+    // A fighter, rolled eight times: no spell prompt, no spell points line.
+    auto r = Visit("RACER", CreationKeys('F', c.key, 'N') + "NNNNNNNY" + "Q");
     ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
     EXPECT_EQ(r.transcript.find("Spell Points:"), std::string::npos);
     EXPECT_EQ(r.transcript.find("Which 1st Level Spell"), std::string::npos);
+    auto rolls = RollsIn(r.transcript);
+    ASSERT_EQ(rolls.size(), 8u) << Printable(r.transcript);
+    if (c.race == 1) human = rolls;
+    ASSERT_EQ(human.size(), 8u);
+    for (size_t i = 0; i < rolls.size(); ++i) {
+      SCOPED_TRACE(i);
+      const ShownRoll& h = human[i];
+      const ShownRoll& x = rolls[i];
+      EXPECT_EQ(x.strength, h.strength + c.str);
+      EXPECT_EQ(x.dexterity, h.dexterity + c.dex);
+      EXPECT_EQ(x.constitution, h.constitution + c.con);
+      EXPECT_EQ(x.intelligence, h.intelligence + c.intel);
+      EXPECT_EQ(x.wisdom, h.wisdom + c.wis);
+      EXPECT_EQ(x.gold, h.gold);
+      EXPECT_EQ(x.armorClass, ArmorClassFromDexterity(x.dexterity));
+      // The die roll behind the human's hit points, when it can be told.
+      int adjust = ConstitutionAdjustment(h.constitution);
+      if (adjust != -1 || h.hitPoints > 1) {
+        int die = h.hitPoints - adjust;
+        ASSERT_GE(die, 1);
+        ASSERT_LE(die, 8);
+        EXPECT_EQ(x.hitPoints, std::max(1, die + ConstitutionAdjustment(x.constitution)));
+      }
+    }
     std::string u = Users();
     EXPECT_EQ(I16At(u, 1, 236), c.race);
     EXPECT_EQ(I16At(u, 1, 220), c.room);
+    EXPECT_EQ(I16At(u, 1, 194), rolls.back().constitution);
     EXPECT_EQ(StrAt(u, 1, 246, 15), "NEUTRAL");
-    EXPECT_GE(I16At(u, 1, 198), 1);
-    EXPECT_LE(I16At(u, 1, 198), 8 + 5);
   }
 }
 
