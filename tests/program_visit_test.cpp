@@ -246,3 +246,22 @@ TEST(ProgramVisit, MissingClosingScreenIsReported) {
   EXPECT_NE(r.transcript.find("PICTURE.ANS not found!\r\n"), std::string::npos) << Printable(r.transcript);
   EXPECT_EQ(CountOf(r.transcript, "Exiting Program"), 1u);
 }
+
+TEST(ProgramVisit, SilentCallerIsWaitedForUntilTheHarnessGivesUp) {
+  // Outside a line input nothing limits the wait: a caller who types
+  // nothing at the opening screen's pause keeps the visit open. The
+  // harness's time-out ends it, so a hung program fails a test instead of
+  // hanging it.
+  Game g;
+  std::string dropPath = g.Write();
+  RunOptions options;
+  options.workDir = g.dir.path();
+  options.args = {dropPath};
+  options.env["DOOR_IDLE_LIMIT"] = "0.5";
+  options.timeoutSeconds = 2;
+  RunResult r = harness::Run(options);
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_EQ(r.exitCode, -1);
+  EXPECT_NE(r.transcript.find("(-*-)"), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("No Carrier"), std::string::npos);
+}
