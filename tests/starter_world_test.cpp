@@ -1,0 +1,429 @@
+// The starter world in world/: it builds, it holds together on foot, its town
+// map labels tell the truth, and door_game plays in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <queue>
+#include <set>
+
+#include "harness/harness.h"
+#include "tools/world_text.h"
+
+namespace fs = std::filesystem;
+using harness::ScratchDir;
+
+namespace {
+
+enum Dir { kNorth = 0, kSouth, kEast, kWest, kUp, kDown };
+
+// Services fixed by room number.
+const std::map<std::string, std::vector<int>>& Services() {
+  static const std::map<std::string, std::vector<int>> s = {
+      {"MagicUserGuild", {17, 1337}},
+      {"FighterGuild", {79, 1270, 2498}},
+      {"ClericGuild", {221, 765, 1391, 1307}},
+      {"Inn", {1494, 49, 1294, 1364, 2475, 2519, 2608, 2641}},
+      {"WeaponShop", {69, 582, 549, 1286, 1385, 1483, 2385, 2472, 2516, 2621, 2631}},
+      {"Armory", {71, 553, 594, 1346, 1405, 1484, 2367, 2473, 2521, 2610, 2632}},
+      {"BoatShop", {1451, 1452, 1453, 1454, 1455}},
+      {"Tavern", {68, 40, 1276, 1357, 1471, 1496, 2338, 2496, 2525, 2635}},
+      {"Fletcher", {108, 551, 599, 1269, 2352}},
+      {"PotionShop", {16, 600, 1320}},
+      {"DualGuild", {589, 552, 1382, 2596}},
+      {"Jail", {227, 228, 229, 230, 231, 238, 239, 240, 241, 242, 243}},
+      {"OrangePotion", {22, 242}},
+      {"Towns", {21, 1118, 438, 1266, 1525, 479, 2543, 2604, 2395, 2497, 2624, 513}},
+  };
+  return s;
+}
+
+std::set<int> ServiceRooms(std::initializer_list<const char*> kinds) {
+  std::set<int> out;
+  for (const char* k : kinds)
+    for (int n : Services().at(k)) out.insert(n);
+  return out;
+}
+
+// The town map's side labels and the services they name.
+struct Label {
+  Dir side;
+  const char* label;
+  std::vector<int> rooms;
+};
+const std::vector<Label>& Labels() {
+  static const std::vector<Label> l = {
+      {kNorth, "TWN", {460, 1970, 1093, 958, 1878}},
+      {kNorth, "WPN", {70, 581, 1287, 2517}},
+      {kNorth, "TAV", {2339, 776, 41, 2636}},
+      {kNorth, "ARM", {2522, 593, 2474}},
+      {kNorth, "INN", {1495, 2528}},
+      {kNorth, "GLD", {1383, 80, 763}},
+      {kWest, "TWN", {824, 506, 2016}},
+      {kWest, "GLD", {30, 1279, 218, 1310, 1539, 2600}},
+      {kWest, "ARM", {1409, 2638}},
+      {kWest, "BOAT", {1466}},
+      {kWest, "WPN", {2637}},
+      {kWest, "POT", {29, 597}},
+      {kWest, "INN", {528, 1379, 2481, 2649}},
+      {kWest, "BOW", {596, 1277}},
+      {kWest, "EQP", {1486, 1531, 1381, 2541, 2601}},
+      {kWest, "TAV", {1375, 1536}},
+      {kEast, "TWN", {688, 910, 1046, 1069, 978, 412, 1591}},
+      {kEast, "ARM", {526}},
+      {kEast, "EAT", {1295}},
+      {kEast, "EQP", {2638}},
+      {kEast, "GLD", {529, 1388, 2493, 2589}},
+      {kEast, "TAV", {1462, 2517}},
+      {kSouth, "TWN", {1117, 1092, 458}},
+      {kSouth, "TAV", {1495, 1284, 67, 2495}},
+      {kSouth, "BOW", {532, 107, 2351}},
+      {kSouth, "ARM", {70, 2366, 2609}},
+      {kSouth, "INN", {48, 1541, 1293, 2607}},
+      {kSouth, "WPN", {1384, 2376, 2471, 2620}},
+      {kSouth, "GLD", {1336, 590}},
+      {kSouth, "POT", {1319, 2385}},
+      {kSouth, "EQP", {85}},
+  };
+  return l;
+}
+
+// What a label promises, as rooms; empty for TWN (any town room will do).
+std::set<int> Promised(const std::string& label) {
+  if (label == "WPN") return ServiceRooms({"WeaponShop"});
+  if (label == "ARM") return ServiceRooms({"Armory"});
+  if (label == "TAV") return ServiceRooms({"Tavern"});
+  if (label == "INN") return ServiceRooms({"Inn"});
+  if (label == "EAT") return ServiceRooms({"Inn", "Tavern"});
+  if (label == "GLD") return ServiceRooms({"MagicUserGuild", "FighterGuild", "ClericGuild", "DualGuild"});
+  if (label == "BOW") return ServiceRooms({"Fletcher"});
+  if (label == "POT") return ServiceRooms({"PotionShop"});
+  if (label == "BOAT") return ServiceRooms({"BoatShop"});
+  if (label == "EQP") return ServiceRooms({"WeaponShop", "Armory", "Fletcher"});
+  return {};
+}
+
+// Labels whose service has no room of that kind in the town the label stands
+// in: the side is open and leads to a room of the town instead.
+const std::set<std::pair<int, Dir>> kNoServiceNearby = {
+    {776, kNorth},   // no tavern among the fixed rooms of Greyford
+    {528, kWest},    // nor an inn in TreeSpire
+    {1539, kWest},   // nor a guild in Dusk
+    {2385, kSouth},  // nor a potion shop in Star City
+    {85, kSouth},    // Fletcher's Lane, which leads on to the fletcher
+};
+
+class StarterWorld : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new ScratchDir();
+    game_ = dir_->path() + "/game";
+    harness::RunOptions o;
+    o.program = harness::ProgramPath("world_build");
+    o.args = {std::string(SOURCE_ROOT) + "/world", game_};
+    o.workDir = dir_->path();
+    o.closeStdin = true;
+    build_ = new harness::RunResult(harness::Run(o));
+    world_ = new GameWorld();
+    std::vector<std::string> errors, notes;
+    if (build_->exitCode == 0) ReadGameDir(game_, *world_, errors, notes);
+  }
+  static void TearDownTestSuite() {
+    delete world_;
+    delete build_;
+    delete dir_;
+  }
+  void SetUp() override { ASSERT_EQ(build_->exitCode, 0) << build_->errors; }
+
+  static const RoomRecord& Room(int n) { return world_->rooms.at(static_cast<size_t>(n - 1)); }
+  static bool Open(int n, Dir d) { return Room(n).exitOpen[d] != 0; }
+  static int To(int n, Dir d) { return Room(n).exits[d]; }
+  static bool IsRoom(int n) { return n >= 1 && n <= static_cast<int>(world_->rooms.size()); }
+
+  // Rooms reachable from `start` by open exits alone.
+  static std::set<int> Reachable(int start) {
+    std::set<int> seen{start};
+    std::queue<int> todo;
+    todo.push(start);
+    while (!todo.empty()) {
+      int n = todo.front();
+      todo.pop();
+      for (int d = 0; d < 6; ++d) {
+        int m = To(n, static_cast<Dir>(d));
+        if (Open(n, static_cast<Dir>(d)) && IsRoom(m) && seen.insert(m).second) todo.push(m);
+      }
+    }
+    return seen;
+  }
+
+  static ScratchDir* dir_;
+  static std::string game_;
+  static harness::RunResult* build_;
+  static GameWorld* world_;
+};
+ScratchDir* StarterWorld::dir_ = nullptr;
+std::string StarterWorld::game_;
+harness::RunResult* StarterWorld::build_ = nullptr;
+GameWorld* StarterWorld::world_ = nullptr;
+
+}  // namespace
+
+TEST_F(StarterWorld, BuildsWithTheRecordCountsTheGameExpects) {
+  EXPECT_TRUE(build_->errors.empty()) << build_->errors;
+  EXPECT_EQ(world_->rooms.size(), 5000u);
+  EXPECT_EQ(world_->monsters.size(), 100u);
+  EXPECT_EQ(world_->npcs.size(), 25u);
+  EXPECT_EQ(world_->weapons.size(), 150u);
+  EXPECT_EQ(world_->users.size(), 25u);
+}
+
+TEST_F(StarterWorld, EveryServiceAndTownIsReachableOnFoot) {
+  std::set<int> reach = Reachable(21);
+  for (const auto& [kind, rooms] : Services())
+    for (int n : rooms) EXPECT_TRUE(reach.count(n)) << kind << " room " << n << " cannot be reached from 21";
+  for (int n = 2665; n <= 2729; ++n) EXPECT_TRUE(reach.count(n)) << "dark room " << n;
+  // Room 1, where the game moves a character found in an un-exitable room.
+  EXPECT_TRUE(reach.count(1));
+}
+
+TEST_F(StarterWorld, NoReachableRoomIsUnExitableOrLeadsPastTheWorld) {
+  for (int n : Reachable(21)) {
+    const RoomRecord& r = Room(n);
+    EXPECT_TRUE(std::any_of(r.exitOpen.begin(), r.exitOpen.end(), [](uint8_t f) { return f != 0; }))
+        << "room " << n << " is un-exitable";
+    EXPECT_FALSE(r.description.empty()) << "room " << n;
+    for (int d = 0; d < 6; ++d) {
+      if (!Open(n, static_cast<Dir>(d))) continue;
+      int m = To(n, static_cast<Dir>(d));
+      ASSERT_TRUE(IsRoom(m) && m <= 2750) << "room " << n << " exit " << d << " leads to " << m;
+      EXPECT_FALSE(Room(m).description.empty()) << "room " << n << " leads to empty room " << m;
+    }
+  }
+}
+
+TEST_F(StarterWorld, TownMapLabelsAgreeWithTheirExits) {
+  for (const Label& l : Labels()) {
+    std::set<int> promised = Promised(l.label);
+    for (int n : l.rooms) {
+      SCOPED_TRACE(std::string(l.label) + " at room " + std::to_string(n) + " side " + std::to_string(l.side));
+      ASSERT_TRUE(Open(n, l.side));
+      EXPECT_EQ(Room(n).secretExit[l.side], 0);
+      int m = To(n, l.side);
+      ASSERT_TRUE(IsRoom(m));
+      if (std::string(l.label) == "TWN") {
+        EXPECT_EQ(Room(m).terrain, "TOWN");
+      } else if (kNoServiceNearby.count({n, l.side})) {
+        EXPECT_EQ(Room(m).terrain, "TOWN");
+      } else {
+        EXPECT_TRUE(promised.count(m)) << "leads to " << m << ", " << Room(m).description;
+      }
+    }
+  }
+}
+
+TEST_F(StarterWorld, WaterHasShoresDocksAndAnIsland) {
+  std::set<int> reach = Reachable(21);
+  std::map<std::string, int> seen;
+  for (int n : reach) seen[Room(n).terrain]++;
+  for (const char* t : {"WATER", "SHORE", "DOCK", "ISLAND"}) EXPECT_GT(seen[t], 0) << t;
+  const std::set<std::string> landing = {"WATER", "SHORE", "DOCK", "ISLAND"};
+  bool boatShopOnWater = false;
+  for (int n : reach) {
+    for (int d = kNorth; d <= kWest; ++d) {
+      if (!Open(n, static_cast<Dir>(d))) continue;
+      const RoomRecord& to = Room(To(n, static_cast<Dir>(d)));
+      // A move off the water is allowed only onto these.
+      if (Room(n).terrain == "WATER") {
+        EXPECT_TRUE(landing.count(to.terrain)) << "water room " << n << " leads onto " << to.terrain;
+      }
+      if (n >= 1451 && n <= 1455 && to.terrain == "WATER") boatShopOnWater = true;
+    }
+  }
+  EXPECT_TRUE(boatShopOnWater);
+  for (int n = 1451; n <= 1455; ++n) EXPECT_EQ(Room(n).terrain, "DOCK") << n;
+}
+
+TEST_F(StarterWorld, MonstersFillEveryBandAndStandWhereTheyCanMove) {
+  const std::pair<int, int> bands[] = {{1, 5},   {6, 10},  {11, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 35},
+                                       {36, 40}, {41, 45}, {46, 55}, {56, 65}, {66, 75}, {76, 95}, {96, 100}};
+  std::set<int> reach = Reachable(21);
+  for (auto [lo, hi] : bands) {
+    for (int i = lo; i <= hi; ++i) {
+      const MonsterRecord& m = world_->monsters[static_cast<size_t>(i - 1)];
+      SCOPED_TRACE("monster " + std::to_string(i) + " " + m.name);
+      EXPECT_FALSE(m.name.empty());
+      EXPECT_GT(m.hitPoints, 0);
+      EXPECT_LT(m.hitPoints, 1000);
+      EXPECT_EQ(m.hitPoints, m.maxHitPoints);
+      EXPECT_EQ(m.armorClass, 10 - m.armorModifier);
+      EXPECT_TRUE(reach.count(m.location));
+      if (!m.restriction.empty()) {
+        EXPECT_EQ(Room(m.location).terrain, m.restriction);
+      }
+      int option = world_->options[static_cast<size_t>(i - 1)];
+      EXPECT_TRUE(option >= 0 && option <= 12);
+    }
+  }
+  std::set<std::string> names, alignments;
+  for (const auto& m : world_->monsters) {
+    names.insert(m.name);
+    alignments.insert(m.alignment);
+  }
+  for (const char* n : {"THIEF", "MASTER THIEF", "SKELETON", "ZOMBIE", "GHOUL", "MOUNTAIN LION", "GRIZZLY BEAR",
+                        "PANTHER", "WIZARD"})
+    EXPECT_TRUE(names.count(n)) << n;
+  for (const char* a : {"LAWFUL GOOD", "GOOD", "NEUTRAL", "EVIL", "PRIME EVIL"}) EXPECT_TRUE(alignments.count(a)) << a;
+  // Start towns are safe: no monster that attacks on its own stands in one.
+  for (int town : Services().at("Towns"))
+    for (const auto& m : world_->monsters)
+      if (m.location == town) {
+        EXPECT_EQ(m.alignment, "LAWFUL GOOD") << m.name << " in " << town;
+      }
+}
+
+TEST_F(StarterWorld, TheWizardNorthOfTheGuildAnswersWords) {
+  const MonsterRecord* wizard = nullptr;
+  for (const auto& m : world_->monsters)
+    if (m.name == "WIZARD") wizard = &m;
+  ASSERT_NE(wizard, nullptr);
+  // Walking north only from the Magic User's Guild finds him.
+  int n = 17;
+  std::set<int> path;
+  while (n != wizard->location && Open(n, kNorth) && path.insert(n).second) n = To(n, kNorth);
+  EXPECT_EQ(n, wizard->location);
+  ASSERT_TRUE(wizard->npcNumber >= 1 && wizard->npcNumber <= 25);
+  const NpcRecord& npc = world_->npcs[static_cast<size_t>(wizard->npcNumber - 1)];
+  auto hit = std::find(npc.keywords.begin(), npc.keywords.begin() + 10, "WORDS");
+  ASSERT_NE(hit, npc.keywords.begin() + 10);
+  EXPECT_TRUE(harness::HasFile(game_, npc.keywordFiles[static_cast<size_t>(hit - npc.keywords.begin())]));
+  // Every keyword of every speaking monster has its file.
+  for (const auto& m : world_->monsters) {
+    if (m.npcNumber == 0) continue;
+    const NpcRecord& r = world_->npcs[static_cast<size_t>(m.npcNumber - 1)];
+    for (int k = 0; k < 10; ++k)
+      if (!r.keywords[static_cast<size_t>(k)].empty()) {
+        EXPECT_TRUE(harness::HasFile(game_, r.keywordFiles[static_cast<size_t>(k)])) << m.name << " " << k;
+      }
+  }
+}
+
+TEST_F(StarterWorld, ItemsTrapsAndBackupsLieInRealRooms) {
+  std::set<int> reach = Reachable(21);
+  int mystic = 0, weapons = 0, armors = 0;
+  for (const auto& w : world_->weapons) {
+    if (w.name.empty()) continue;
+    ++weapons;
+    if (w.special >= 1 && w.special <= 30) ++mystic;
+    EXPECT_TRUE(reach.count(w.location)) << w.name;
+  }
+  for (const auto& a : world_->armors) {
+    if (a.name.empty()) continue;
+    ++armors;
+    EXPECT_TRUE(reach.count(a.location)) << a.name;
+  }
+  EXPECT_GE(mystic, 3);
+  EXPECT_GE(weapons, 20);
+  EXPECT_GE(armors, 10);
+  // The catalogues leave room for what creatures drop.
+  EXPECT_LT(weapons, 100);
+  EXPECT_EQ(world_->weaponBackup, world_->weapons);
+  EXPECT_EQ(world_->armorBackup, world_->armors);
+  int traps = 0;
+  for (const auto& t : world_->traps) {
+    if (t.room == 0) continue;
+    ++traps;
+    EXPECT_TRUE(reach.count(t.room)) << t.name;
+    EXPECT_TRUE(t.chance > 0 && t.chance <= 100) << t.name;
+    for (int town : Services().at("Towns")) EXPECT_NE(t.room, town) << t.name;
+  }
+  EXPECT_GE(traps, 5);
+}
+
+TEST_F(StarterWorld, ScreensFitTheCallersTerminal) {
+  for (const std::string& name : ScreenFileNames()) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(harness::HasFile(game_, name));
+    std::string text = harness::ReadFile(game_, name);
+    bool ansiFile = name.find(".ans") != std::string::npos || name.find(".ANS") != std::string::npos;
+    if (!ansiFile && name != "userinfo.v20" && name != "login.gen") {
+      for (char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << "byte " << int(c);
+    }
+    std::vector<std::string> lines = harness::ReadLines(game_, name);
+    EXPECT_LE(lines.size(), 24u);
+    for (const std::string& line : lines) {
+      // Visible columns: without ESC [ ... letter sequences and colour codes.
+      size_t cols = 0;
+      for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+          while (i < line.size() && !std::isalpha(static_cast<unsigned char>(line[i])) ) ++i;
+          continue;
+        }
+        if (line[i] == '\x03') {
+          ++i;
+          continue;
+        }
+        ++cols;
+      }
+      EXPECT_LE(cols, 80u) << line;
+      EXPECT_LE(line.size(), 255u);
+    }
+  }
+}
+
+TEST_F(StarterWorld, DumpGivesBackTheCommittedText) {
+  ScratchDir s;
+  harness::RunOptions o;
+  o.program = harness::ProgramPath("world_dump");
+  o.args = {game_, s.path() + "/text"};
+  o.workDir = s.path();
+  o.closeStdin = true;
+  harness::RunResult r = harness::Run(o);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  std::string src = std::string(SOURCE_ROOT) + "/world";
+  for (const auto& e : fs::directory_iterator(src)) {
+    if (e.path().extension() != ".toml") continue;
+    std::string name = e.path().filename().string();
+    EXPECT_EQ(harness::ReadFile(s.path() + "/text", name), harness::ReadFile(src, name)) << name;
+  }
+}
+
+TEST_F(StarterWorld, ACallerWalksFromTheSquareIntoTheTavernAndBack) {
+  ScratchDir s;
+  fs::copy(game_, s.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = harness::MakeCharacter("TESTER");
+  WriteUsersFile(s.File("users.dat"), users);
+  harness::DropFileFields drop;
+  drop.ansi = true;
+  std::string dropPath = harness::WriteDropFile(s.path(), drop);
+  // Menu: enter the world; then north, north, east, north into the tavern,
+  // quit the bar, walk back south and leave the world and the game.
+  harness::RunOptions o;
+  o.args = {dropPath};
+  o.workDir = s.path();
+  // The day's news and special pause on the way in; spaces answer them.
+  o.steps = {{"Command [", 0, "E    "},
+             {"You are in the Town Square of Kestrelby", 0, "N"},
+             {"You are on Market Street, stalls", 0, "N"},
+             {"You are on Market Street, north of the Town Square", 0, "E"},
+             {"You are on Ale Lane, the smell of beer", 0, "N"},
+             // Q leaves the bar menu (or, where no bar runs, lists no potions).
+             {"]:  North", 0, "Q"},
+             {"Help = ?", 0, "S"},
+             {"You are on Ale Lane, the smell of beer", 0, "X"},
+             {"Command [", 0, "Q"}};
+  o.env["DOOR_IDLE_LIMIT"] = "20";
+  o.keys = "   ";  // the opening screen and the turns-left pause
+  harness::RunResult r = harness::Run(o);
+  EXPECT_EQ(r.exitCode, 0) << harness::Printable(r.transcript.substr(r.transcript.size() > 3000 ? r.transcript.size() - 3000 : 0));
+  std::string t = r.transcript;
+  size_t tavern = t.find("in the Kestrelby tavern, smoky and loud");
+  ASSERT_NE(tavern, std::string::npos) << harness::Printable(t);
+  EXPECT_NE(t.find("You are on Ale Lane", tavern), std::string::npos);
+  // The town map of the square: exits on all four sides, no label.
+  EXPECT_NE(t.find("There are exits to the:"), std::string::npos);
+  auto users2 = harness::ReadUsers(s.path());
+  EXPECT_EQ(users2[0].location, 41);
+}
