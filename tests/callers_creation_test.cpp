@@ -309,8 +309,19 @@ TEST_F(CallerVisit, EveryRerollRollsEveryValueAgain) {
 }
 
 TEST_F(CallerVisit, TypedAliasIsUpperCasedAndAnEmptyOneBecomesTheBbsAlias) {
-  auto r = Visit("Caller One", " Asir galahad\rNTNH GYQ");
+  // This caller also reads both instruction screens, each between two pauses.
+  auto r = Visit("Caller One", " Asir galahad\r" + std::string("Y  ") + "T" + "Y  " + "H " + "GYQ");
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  const std::string pause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
+  EXPECT_NE(r.transcript.find("Would You like To see the Instructions? [Y/N]: Y\r\n"
+                              "About to Write User Instructions:\r\n" + pause +
+                              "How to play Kestrelby (userinfo.v20)\r\n" + pause + "Please Enter a Class\r\n"),
+            std::string::npos)
+      << Printable(r.transcript);
+  EXPECT_NE(r.transcript.find("Would you like Information About the Races?! [Y/N]:\r\nY\r\n"
+                              "About to Write RACE Instructions\r\n" + pause +
+                              "The races of Kestrelby (races.ans)\r\n" + pause + "Enter a Race\r\n"),
+            std::string::npos);
   std::string u = Users();
   EXPECT_EQ(StrAt(u, 1, 0, 25), "Caller One");
   EXPECT_EQ(StrAt(u, 1, 26, 25), "SIR GALAHAD");
