@@ -23,7 +23,7 @@ cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target door_game minimal_world
 
 # Writes the world into the game directory given.
-make_world() { build/tools/minimal_world "$1"; }
+make_world() { cmake --build build --target world_build >/dev/null && build/tools/world_build --settings world "$1"; }
 
 [[ $fresh -eq 1 ]] && rm -rf play
 if [[ ! -d play ]]; then
