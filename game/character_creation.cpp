@@ -174,7 +174,7 @@ void RollNewCharacter() {
     c.wisdom = Sat16(c.wisdom + r.wisdom);
     c.gold = Sat16(RollAttribute() * 10);
     int hp = RandomBelow(HitDieFor(c.characterClass)) + 1 + ConstitutionAdjustment(c.constitution);
-    if (hp < 1) hp = 1;
+    if (hp < 1) hp = 1;  // a weak constitution never takes the last point
     c.hitPoints = Sat16(hp);
     c.maxHitPoints = c.hitPoints;
     ArmorClassFor(c);
