@@ -83,7 +83,7 @@ GameWorld AllBytesWorld() {
     w.messages[static_cast<size_t>(i)].lines[0] = s;
   }
   w.monsters[0].name = std::string("\x00\x03" "4\x1b[1m\x7f\xff", 8);
-  w.news = std::string("ONE \x03" "E\xb0\xb1\xb2\r\nTWO\nTHREE\r\n", 24);
+  w.news = std::string("ONE \x03" "E\xb0\xb1\xb2\r\nTWO\nTHREE\r\n", 22);
   return w;
 }
 
@@ -151,7 +151,7 @@ TEST(WorldTools, DumpThenBuildGivesTheSameBytes) {
   w.rooms.resize(3000);
   w.news = "ONE\nTWO\r\nBLANK";
   WriteGameDir(game, w);
-  WriteText(game / "openv20.ans", std::string("\x1b[1;31m\xdb\xdb\r\n", 10));
+  WriteText(game / "openv20.ans", std::string("\x1b[1;31m\xdb\xdb\r\n", 11));
 
   RunResult dump = Tool("world_dump", {game.string(), text.string()});
   ASSERT_EQ(dump.exitCode, 0) << dump.errors;
