@@ -27,7 +27,7 @@ make_world() { cmake --build build --target world_build >/dev/null && build/tool
 
 [[ $fresh -eq 1 ]] && rm -rf play
 if [[ ! -d play ]]; then
-  "build/tools/${make_world[@]}" play
+  make_world play
   chmod 600 play/door_game.toml 2>/dev/null || true
 fi
 
