@@ -203,6 +203,27 @@ TEST_F(StarterWorld, NoReachableRoomIsUnExitableOrLeadsPastTheWorld) {
   }
 }
 
+TEST_F(StarterWorld, EveryReachableRoomLeadsBackToTheSquare) {
+  // No one-way path strands a caller: from every room reached on foot the
+  // square can be reached again (jail cells while jailed aside).
+  std::map<int, std::vector<int>> into;  // room -> rooms with an open exit to it
+  for (int n = 1; n <= static_cast<int>(world_->rooms.size()); ++n)
+    for (int d = 0; d < 6; ++d) {
+      int m = To(n, static_cast<Dir>(d));
+      if (Open(n, static_cast<Dir>(d)) && IsRoom(m)) into[m].push_back(n);
+    }
+  std::set<int> back{21};
+  std::queue<int> todo;
+  todo.push(21);
+  while (!todo.empty()) {
+    int n = todo.front();
+    todo.pop();
+    for (int m : into[n])
+      if (back.insert(m).second) todo.push(m);
+  }
+  for (int n : Reachable(21)) EXPECT_TRUE(back.count(n)) << "room " << n << " has no way back to room 21";
+}
+
 TEST_F(StarterWorld, TownMapLabelsAgreeWithTheirExits) {
   for (const Label& l : Labels()) {
     std::set<int> promised = Promised(l.label);
