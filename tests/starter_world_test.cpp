@@ -224,6 +224,20 @@ TEST_F(StarterWorld, EveryReachableRoomLeadsBackToTheSquare) {
   for (int n : Reachable(21)) EXPECT_TRUE(back.count(n)) << "room " << n << " has no way back to room 21";
 }
 
+TEST_F(StarterWorld, TeleportLandingsHaveAWayOut) {
+  // Teleport moves up to 11 room numbers; wherever it lands near a room
+  // walked to, there is an open exit back to the walked rooms.
+  std::set<int> reach = Reachable(21);
+  for (int n : reach) {
+    for (int k = std::max(1, n - 11); k <= std::min(2750, n + 11); ++k) {
+      if (reach.count(k)) continue;
+      bool out = false;
+      for (int d = 0; d < 6; ++d) out = out || (Open(k, static_cast<Dir>(d)) && reach.count(To(k, static_cast<Dir>(d))));
+      EXPECT_TRUE(out) << "room " << k << ", near room " << n;
+    }
+  }
+}
+
 TEST_F(StarterWorld, TownMapLabelsAgreeWithTheirExits) {
   for (const Label& l : Labels()) {
     std::set<int> promised = Promised(l.label);
