@@ -3,7 +3,9 @@
 // vanished caller does to the files.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/harness.h"
@@ -264,4 +266,56 @@ TEST(ProgramVisit, SilentCallerIsWaitedForUntilTheHarnessGivesUp) {
   EXPECT_EQ(r.exitCode, -1);
   EXPECT_NE(r.transcript.find("(-*-)"), std::string::npos) << Printable(r.transcript);
   EXPECT_EQ(r.transcript.find("No Carrier"), std::string::npos);
+}
+
+TEST(ProgramVisit, GarbageInEveryRecordDoesNotCrashAVisit) {
+  // Every table file holds the right number of records, but of noise; the
+  // caller's character has numbers far outside their ranges. The visit
+  // (character sheet, rankings, news, quit) must end normally.
+  Game g;
+  uint32_t state = 12345;
+  auto noise = [&state](size_t n) {
+    std::string bytes(n, '\0');
+    for (char& b : bytes) {
+      state = state * 1103515245u + 12345u;
+      b = static_cast<char>(state >> 16);
+    }
+    return bytes;
+  };
+  CharacterRecord& me = g.world.users[0];
+  me.strength = 32767;
+  me.constitution = -32768;
+  me.dexterity = 999;
+  me.characterClass = 99;
+  me.race = -3;
+  me.level = 0;
+  me.experience = -32768;
+  me.weightCapacity = -32768;
+  me.armorModifier = 5000;
+  me.weapons[1] = WeaponRecord{"ROCK", "ZZZZ", 32767, -1, 32767, -32768, 32767};
+  std::string dropPath = g.Write();
+  WriteBytesFile(g.dir.File("users.dat"),
+                 ReadFile(g.dir.path(), "users.dat").substr(0, 1383) + noise(24 * 1383));
+  for (const auto& [file, size] : std::vector<std::pair<std::string, size_t>>{{"monsters.dat", 100 * 183},
+                                                                             {"NPCS.DAT", 25 * 585},
+                                                                             {"weapons.dat", 150 * 41},
+                                                                             {"allarmor.dat", 150 * 37},
+                                                                             {"TRAPS.DAT", 50 * 32},
+                                                                             {"OPTIONS.DAT", 100 * 2},
+                                                                             {"EXTENDED.DAT", 100 * 318}})
+    WriteBytesFile(g.dir.File(file), noise(size));
+  auto before = Snapshot(g.dir.path());
+  RunResult r = RunDoorGame(g.dir.path(), dropPath, "  V  L  N  Q");
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.signal, 0) << Printable(r.errors);
+  EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+  EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos) << Printable(r.transcript);
+
+  // Into that world and about in it: whatever happens there, the program
+  // ends on its own terms.
+  for (const auto& [name, bytes] : before) WriteBytesFile(g.dir.File(name), bytes);
+  RunResult world = RunDoorGame(g.dir.path(), dropPath, "  E     8 2 6 4 I  P   O   X     Q     ", true);
+  ASSERT_FALSE(world.timedOut) << Printable(world.transcript);
+  EXPECT_EQ(world.signal, 0) << Printable(world.errors);
+  EXPECT_EQ(world.exitCode, 0) << Printable(world.transcript + world.errors);
 }
