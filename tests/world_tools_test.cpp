@@ -208,7 +208,7 @@ TEST(WorldTools, BadTextIsReportedByLineAndWritesNothing) {
       {"[room.21\n", "bad.toml:1:"},
       {"[npc.1]\nkeywords = [\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\",\"J\",\"K\",\"L\",\"M\",\"N\",\"O\",\"P\"]\n",
        "bad.toml:2: npc 1: keywords holds 16 texts, at most 15 fit"},
-      {"[user.2.weapon.9]\nname = \"X\"\n", "bad.toml:1: user 2: weapon slot 9 lies past the 8 records"},
+      {"[user.2.weapon.9]\nname = \"X\"\n", "bad.toml:1: user 2: weapon slot 9 lies past the 8 slots there are"},
   };
   for (const Case& c : cases) {
     ScratchDir s;

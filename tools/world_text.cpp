@@ -457,8 +457,9 @@ std::optional<int> RecordNumber(const toml::key& key, int count, const std::stri
     return std::nullopt;
   }
   if (n > count) {
+    bool slot = kindName.ends_with("slot");
     rd.Fail(key.source(), kindName + " " + std::to_string(n) + " lies past the " + std::to_string(count) +
-                              " records of its file");
+                              (slot ? " slots there are" : " records of its file"));
     return std::nullopt;
   }
   return n;
