@@ -270,3 +270,19 @@ TEST(WorldTools, BothToolsExplainThemselves) {
     EXPECT_NE(bad.exitCode, 0) << tool;
   }
 }
+
+TEST(WorldTools, BuildWarnsOfWhatTheGameWouldTripOver) {
+  ScratchDir s;
+  fs::path text = fs::path(s.path()) / "text", game = fs::path(s.path()) / "game";
+  WriteText(text / "w.toml",
+            "[room.21]\ndescription = \"in a room\"\nnorth = 22\nup = 6000\n\n"
+            "[monster.2]\nname = \"RAT\"\nlocation = 30\nnpcNumber = 26\n");
+  RunResult r = Tool("world_build", {text.string(), game.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  for (const char* w : {"w.toml:1: warning: room 21: north exit leads to room 22, which is empty",
+                        "w.toml:1: warning: room 21: up exit leads to room 6000, outside the world",
+                        "w.toml:6: warning: monster 2: lies in room 30, which is empty",
+                        "w.toml:6: warning: monster 2: npcNumber 26 names no NPC record"})
+    EXPECT_NE(r.errors.find(w), std::string::npos) << w << "\n" << r.errors;
+  EXPECT_TRUE(fs::exists(game / "ROOMS.DAT"));
+}

@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> errors;
   WorldText text;
   GameWorld world;
-  if (ReadWorldTextDir(worldDir, text, errors)) TextToWorld(text, world, errors);
+  std::map<std::string, std::string> where;
+  if (ReadWorldTextDir(worldDir, text, errors)) TextToWorld(text, world, errors, &where);
   std::map<std::string, std::string> files;
   if (errors.empty()) {
+    errors = WorldWarnings(world, where);
     files = GameFiles(world);
     AddPlainFiles(fs::path(worldDir) / "screens", files, errors);
     AddPlainFiles(fs::path(worldDir) / "talk", files, errors);

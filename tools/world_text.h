@@ -67,7 +67,15 @@ WorldText WorldToText(const GameWorld& world);
 // Reads every *.toml file of `dir` (or the given texts) into `world`,
 // starting from EmptyWorld(). Each fault is added to `errors` as
 // "file:line: what is wrong"; the world is usable only when none was added.
-void TextToWorld(const WorldText& files, GameWorld& world, std::vector<std::string>& errors);
+// `where`, when given, receives "file:line" of each record by its name
+// ("room 21", "monster 96").
+void TextToWorld(const WorldText& files, GameWorld& world, std::vector<std::string>& errors,
+                 std::map<std::string, std::string>* where = nullptr);
+
+// What the game would trip over although the files are sound: open exits
+// into empty rooms or past the world, creatures, items and traps in empty
+// rooms, NPC numbers without speech. One "file:line: warning: ..." each.
+std::vector<std::string> WorldWarnings(const GameWorld& world, const std::map<std::string, std::string>& where);
 bool ReadWorldTextDir(const std::filesystem::path& dir, WorldText& files, std::vector<std::string>& errors);
 
 // The game directory's data files. Reading matches the names without regard
