@@ -453,7 +453,7 @@ std::optional<int> RecordNumber(const toml::key& key, int count, const std::stri
   });
   int n = digits ? std::atoi(std::string(s).c_str()) : 0;
   if (!digits || n < 1) {
-    rd.Fail(key.source(), "'" + std::string(s) + "' is not a " + kindName + " number");
+    rd.Fail(key.source(), kindName + ": '" + std::string(s) + "' is not a record number");
     return std::nullopt;
   }
   if (n > count) {
@@ -512,25 +512,26 @@ void GetRoom(const toml::table& t, RoomRecord& room, const Reader& rd, const std
   }
 }
 
-template <class R>
-void GetSlots(const toml::node& v, Table1<R, 8>* w8, Table1<R, 22>* s22, Table1<R, 3>* a3, int count,
-              const std::vector<Field<R>>& fields, const Reader& rd, const std::string& what) {
+// A character's carried slots: [user.NN.weapon.K] and the like.
+template <class R, int N>
+void GetSlots(const toml::node& v, Table1<R, N>& slots, const std::vector<Field<R>>& fields, const Reader& rd,
+              const std::string& what, const std::string& slotName) {
   const auto* t = v.as_table();
   if (!t) {
-    rd.Fail(v, what + "must be a set of numbered slots, like [user.01." + what + "1]");
+    rd.Fail(v, what + slotName + " must be a set of numbered slots, like " + slotName + ".1.name = \"...\"");
     return;
   }
   for (auto&& [key, value] : *t) {
-    auto k = RecordNumber(key, count, what + "slot", rd);
+    auto k = RecordNumber(key, N, what + slotName + " slot", rd);
     if (!k) continue;
+    std::string here = what + slotName + " slot " + std::to_string(*k);
     const auto* st = value.as_table();
     if (!st) {
-      rd.Fail(value, what + "slot " + std::to_string(*k) + " must be a table");
+      rd.Fail(value, here + " must be a table");
       continue;
     }
-    R& rec = w8 ? (*w8)[*k] : s22 ? (*s22)[*k] : (*a3)[*k];
-    rec = R{};
-    GetPlainRecord(*st, fields, rec, rd, what + "slot " + std::to_string(*k) + ": ");
+    slots[*k] = R{};
+    GetPlainRecord(*st, fields, slots[*k], rd, here + ": ");
   }
 }
 
@@ -539,11 +540,11 @@ void GetCharacter(const toml::table& t, CharacterRecord& c, const Reader& rd, co
     if (const Field<CharacterRecord>* f = FindField(CharacterFields(), key.str())) {
       GetField(*f, value, c, rd, what);
     } else if (key == "weapon") {
-      GetSlots<WeaponRecord>(value, &c.weapons, nullptr, nullptr, 8, WeaponFields(), rd, what + "weapon ");
+      GetSlots(value, c.weapons, WeaponFields(), rd, what, "weapon");
     } else if (key == "spell") {
-      GetSlots<SpellSlot>(value, nullptr, &c.spells, nullptr, 22, SpellFields(), rd, what + "spell ");
+      GetSlots(value, c.spells, SpellFields(), rd, what, "spell");
     } else if (key == "armor") {
-      GetSlots<ArmorRecord>(value, nullptr, nullptr, &c.armors, 3, ArmorFields(), rd, what + "armor ");
+      GetSlots(value, c.armors, ArmorFields(), rd, what, "armor");
     } else {
       rd.Fail(key.source(), what + "unknown field '" + std::string(key.str()) + "' (known: " +
                                 KnownKeys({"weapon", "spell", "armor"}, CharacterFields()) + ")");
