@@ -17,6 +17,7 @@
 #include "data/rooms.h"
 #include "data/small_files.h"
 #include "door/files.h"
+#include "harness/capture.h"
 
 namespace fs = std::filesystem;
 
@@ -29,18 +30,7 @@ using Bytes = std::vector<uint8_t>;
 
 class DataFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    std::string templ = (fs::temp_directory_path() / "data_files_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
   static void Write(const std::string& name, const Bytes& bytes) {
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -76,8 +66,7 @@ class DataFilesTest : public ::testing::Test {
     return b;
   }
 
-  fs::path dir_;
-  fs::path old_;
+  harness::InScratchDir scratch_;
 };
 
 // ---- users.dat ----

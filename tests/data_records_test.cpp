@@ -19,6 +19,7 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
+#include "harness/capture.h"
 
 namespace fs = std::filesystem;
 
@@ -335,17 +336,6 @@ TEST(RecordLayoutTest, TextLongerThanItsFieldIsCut) {
 
 class FileRoundTripTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "records_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
 
   // `count` records of arbitrary bytes in every field, with valid lengths and
   // zeroes past them (the bytes past a length are not part of the format).
@@ -374,8 +364,7 @@ class FileRoundTripTest : public ::testing::Test {
   }
 
   std::mt19937 random_{20261222};
-  fs::path dir_;
-  fs::path old_;
+  harness::InScratchDir scratch_;
 };
 
 TEST_F(FileRoundTripTest, WholeTablesLoadAndSaveByteForByte) {

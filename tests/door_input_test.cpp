@@ -16,65 +16,12 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "harness/capture.h"
 
 namespace {
 
-// Standard output into a pipe while the object lives. Test results must be
-// checked after it is gone: the test framework reports on standard output.
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    EXPECT_EQ(pipe(pipe_), 0);
-    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(pipe_[1], STDOUT_FILENO);
-  }
-  ~StdoutCapture() {
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    close(pipe_[0]);
-    close(pipe_[1]);
-  }
-  std::string Take() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    return out;
-  }
-
- private:
-  int pipe_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
-// Keys on standard input. The writing end stays open until CloseInput, so
-// the end of input is seen only when a test asks for it.
-class StdinFeed {
- public:
-  explicit StdinFeed(const std::string& keys) {
-    EXPECT_EQ(pipe(pipe_), 0);
-    EXPECT_EQ(write(pipe_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    saved_ = dup(STDIN_FILENO);
-    dup2(pipe_[0], STDIN_FILENO);
-    ResetLocalInput();
-  }
-  ~StdinFeed() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-    close(pipe_[0]);
-    CloseInput();
-    ResetLocalInput();
-  }
-  void CloseInput() {
-    if (pipe_[1] >= 0) close(pipe_[1]);
-    pipe_[1] = -1;
-  }
-
- private:
-  int pipe_[2] = {-1, -1};
-  int saved_ = -1;
-};
+using harness::StdinFeed;
+using harness::StdoutCapture;
 
 class DoorInput : public ::testing::Test {
  protected:

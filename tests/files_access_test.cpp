@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "door/files.h"
+#include "harness/capture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,18 +22,7 @@ namespace {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "fast");
-    std::string templ = (fs::temp_directory_path() / "files_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
 
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
@@ -48,8 +38,8 @@ class FilesTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
-  fs::path old_;
+  harness::InScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }

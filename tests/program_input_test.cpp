@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/harness.h"
@@ -15,23 +16,26 @@ namespace {
 
 const std::string kPrompt = "TO Reset Game, enter code:  ";
 
-struct SysopGame {
-  ScratchDir dir;
-  WorldFiles world = MinimalWorld();
+struct SysopGame : GameDir {
   std::string dropPath;
   std::map<std::string, std::string> before;
 
   SysopGame() {
-    world.users[0] = MakeCharacter("TESTER");
-    WriteWorld(dir.path(), world);
-    WriteBytesFile(dir.File("door.log"), "");
     DropFileFields drop;
     drop.sysop = true;
-    dropPath = WriteDropFile(dir.path(), drop);
+    dropPath = Write(drop);
     before = Snapshot(dir.path());
   }
-  bool Restored() const { return ReadWeapons(dir.path()) == world.weaponBackup; }
   std::vector<std::string> Changed() const { return ChangedFiles(before, Snapshot(dir.path())); }
+  // The reset prompt answered in steps, with an idle limit of one second.
+  RunResult RunWithIdleLimit(std::vector<KeyStep> steps) const {
+    RunOptions options;
+    options.workDir = dir.path();
+    options.args = {dropPath};
+    options.env["DOOR_IDLE_LIMIT"] = "1";
+    options.steps = std::move(steps);
+    return harness::Run(options);
+  }
 };
 
 // What the prompt line shows: from the prompt to the end of the line.
@@ -78,12 +82,7 @@ TEST(ProgramInput, LineEditorAtTheResetPrompt) {
 
 TEST(ProgramInput, KeyPastTheIdleLimitEndsTheVisitAtOnce) {
   SysopGame g;
-  RunOptions options;
-  options.workDir = g.dir.path();
-  options.args = {g.dropPath};
-  options.env["DOOR_IDLE_LIMIT"] = "1";
-  options.steps = {{kPrompt, 0, "41"}, {"41", 2.5, "8\r  Q"}};
-  RunResult r = harness::Run(options);
+  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "41"}, {"41", 2.5, "8\r  Q"}});
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
@@ -95,12 +94,7 @@ TEST(ProgramInput, LateLineEndsTheVisitBeforeAnythingIsSaved) {
   // Ended with CR past the limit: the line is still handed back (the reset
   // runs), and the next output ends the visit with nothing of it saved.
   SysopGame g;
-  RunOptions options;
-  options.workDir = g.dir.path();
-  options.args = {g.dropPath};
-  options.env["DOOR_IDLE_LIMIT"] = "1";
-  options.steps = {{kPrompt, 0, "418"}, {"418", 2.5, "\r  Q"}};
-  RunResult r = harness::Run(options);
+  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "418"}, {"418", 2.5, "\r  Q"}});
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);

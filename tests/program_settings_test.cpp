@@ -17,27 +17,21 @@ namespace {
 
 const std::string kPrompt = "TO Reset Game, enter code:  ";
 
-struct Game {
-  ScratchDir dir;
-  WorldFiles world = MinimalWorld();
-
+struct Game : GameDir {
   // settings: the file's text, or nullptr for no file at all.
-  explicit Game(const char* settings) {
-    world.users[0] = MakeCharacter("QB FLIP");
+  explicit Game(const char* settings) : GameDir("QB FLIP") {
     world.users[1] = MakeCharacter("BACK DOOR");
     if (settings == nullptr)
       world.texts.erase(kSettingsFile);
     else
       world.texts[kSettingsFile] = settings;
-    WriteWorld(dir.path(), world);
-    WriteBytesFile(dir.File("door.log"), "");
+    Write();
   }
   RunResult Visit(const std::string& alias, const std::string& keys) {
     DropFileFields drop;
     drop.alias = alias;
     return RunDoorGame(dir.path(), WriteDropFile(dir.path(), drop), keys, /*closeStdin=*/true);
   }
-  bool Restored() const { return ReadWeapons(dir.path()) == world.weaponBackup; }
 };
 
 }  // namespace

@@ -18,17 +18,10 @@ namespace {
 // the turns line, quit the main menu.
 const std::string kQuickVisit = "  Q";
 
-struct Game {
-  ScratchDir dir;
-  WorldFiles world = MinimalWorld();
+struct Game : GameDir {
   DropFileFields drop;
 
-  Game() { world.users[0] = MakeCharacter("TESTER"); }
-  std::string Write() {
-    WriteWorld(dir.path(), world);
-    WriteBytesFile(dir.File("door.log"), "");
-    return WriteDropFile(dir.path(), drop);
-  }
+  std::string Write() { return GameDir::Write(drop); }
   RunResult Play(const std::string& keys, bool closeStdin = false) {
     std::string dropPath = Write();
     return RunDoorGame(dir.path(), dropPath, keys, closeStdin);

@@ -1,43 +1,17 @@
 // Looking around: what lies behind the plain exits, and the secret doors.
 // These are reached through the options menu; here they are called on a
 // room set up in memory and checked on what reaches standard output.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "game/room_display.h"
 #include "game/session.h"
+#include "harness/capture.h"
 
 namespace {
 
-class StdoutCapture {
- public:
-  StdoutCapture() {
-    EXPECT_EQ(pipe(pipe_), 0);
-    fcntl(pipe_[0], F_SETFL, O_NONBLOCK);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(pipe_[1], STDOUT_FILENO);
-  }
-  ~StdoutCapture() {
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    close(pipe_[0]);
-    close(pipe_[1]);
-  }
-  std::string Take() {
-    std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipe_[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
-    return out;
-  }
-
- private:
-  int pipe_[2] = {-1, -1};
-  int saved_ = -1;
-};
+using harness::StdoutCapture;
 
 void Open(int d, int to, bool secret = false) {
   gs.currentRoom.exitOpen[static_cast<size_t>(d - 1)] = 1;

@@ -382,6 +382,20 @@ CharacterRecord MakeCharacter(const std::string& bbsAlias) {
   return c;
 }
 
+GameDir::GameDir(const std::string& alias) { world.users[0] = MakeCharacter(alias); }
+
+void GameDir::Write() const {
+  WriteWorld(dir.path(), world);
+  WriteBytesFile(dir.File("door.log"), "");
+}
+
+std::string GameDir::Write(const DropFileFields& drop) const {
+  Write();
+  return WriteDropFile(dir.path(), drop);
+}
+
+bool GameDir::Restored() const { return ReadWeapons(dir.path()) == world.weaponBackup; }
+
 std::string Colour(char digit) {
   static const char* const kSequences[16] = {"0;30", "0;34", "0;32", "0;36", "0;31", "0;35",
                                              "0;33", "0;37", "1;30", "1;34", "1;32", "1;36",

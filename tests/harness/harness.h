@@ -120,6 +120,20 @@ std::vector<MessageRecord> ReadMessages(const std::string& dir);
 // A returning caller's character: a level-1 human fighter in room 21.
 CharacterRecord MakeCharacter(const std::string& bbsAlias);
 
+// A game directory holding the minimal world with a returning caller in
+// slot 1. Tests change `world`, then Write it (with an empty log file).
+struct GameDir {
+  ScratchDir dir;
+  WorldFiles world = MinimalWorld();
+
+  explicit GameDir(const std::string& alias = "TESTER");
+  void Write() const;
+  // Write, then a drop file; returns the drop file's path.
+  std::string Write(const DropFileFields& drop) const;
+  // weapons.dat holds the backup catalogue (a catalogue restore ran).
+  bool Restored() const;
+};
+
 // The ANSI sequence of a colour digit ('0'..'F'), as the door sends it.
 std::string Colour(char digit);
 // Bytes with control characters shown as \xNN, for failure messages.
