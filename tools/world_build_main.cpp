@@ -2,9 +2,8 @@
 // directory of data files. Nothing is written unless the whole world is sound.
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <iostream>
-#include <iterator>
 
 #include "game/settings.h"
 #include "tools/world_text.h"
@@ -23,23 +22,16 @@ bool AddPlainFiles(const fs::path& dir, std::map<std::string, std::string>& out,
   std::sort(paths.begin(), paths.end());
   for (const auto& p : paths) {
     std::string name = p.filename().string();
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = LowerFileName(name);
     for (const auto& [have, bytes] : out) {
-      std::string h = have;
-      for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (h == lower) {
+      if (LowerFileName(have) == lower) {
         errors.push_back(p.string() + ": a game file named " + have + " is already given");
         return false;
       }
     }
     if (name.size() > 12) errors.push_back(p.string() + ": warning: longer than a DOS file name (12 characters)");
-    std::ifstream in(p, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      errors.push_back(p.string() + ": cannot be read");
-      return false;
-    }
+    std::string bytes;
+    if (!ReadFileInto(p, bytes, errors)) return false;
     out[name] = std::move(bytes);
   }
   return true;

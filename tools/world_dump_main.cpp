@@ -2,9 +2,7 @@
 // edit, diff and keep under version control.
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 
 #include "tools/world_text.h"
@@ -13,26 +11,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Copies the named files of the game directory (matched ignoring case) into
 // world/<sub>, under the spelling found on disk.
 bool AddCopies(const fs::path& gameDir, const std::set<std::string>& names, const std::string& sub,
                std::map<std::string, std::string>& out, std::vector<std::string>& errors) {
   std::set<std::string> wanted;
-  for (const auto& n : names) wanted.insert(Lower(n));
+  for (const auto& n : names) wanted.insert(LowerFileName(n));
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(gameDir, ec)) {
-    if (!e.is_regular_file() || !wanted.count(Lower(e.path().filename().string()))) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-      errors.push_back(e.path().string() + ": cannot be read");
-      return false;
-    }
+    if (!e.is_regular_file() || !wanted.count(LowerFileName(e.path().filename().string()))) continue;
+    std::string bytes;
+    if (!ReadFileInto(e.path(), bytes, errors)) return false;
     out[sub + "/" + e.path().filename().string()] = std::move(bytes);
   }
   return true;

@@ -18,6 +18,24 @@
 
 namespace fs = std::filesystem;
 
+std::string LowerFileName(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ReadWholeFile(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool ReadFileInto(const fs::path& p, std::string& bytes, std::vector<std::string>& errors) {
+  if (ReadWholeFile(p, bytes)) return true;
+  errors.push_back(p.string() + ": cannot be read");
+  return false;
+}
+
 namespace {
 
 // ---------------------------------------------------------------- code page 437
@@ -608,26 +626,14 @@ void GetNews(const toml::table& t, std::string& news, const Reader& rd) {
   }
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The entry of `dir` whose name matches `name` ignoring case.
 std::optional<fs::path> FindIgnoringCase(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   if (fs::exists(dir / name, ec)) return dir / name;
-  std::string want = Lower(name);
+  std::string want = LowerFileName(name);
   for (const auto& e : fs::directory_iterator(dir, ec))
-    if (Lower(e.path().filename().string()) == want) return e.path();
+    if (LowerFileName(e.path().filename().string()) == want) return e.path();
   return std::nullopt;
-}
-
-bool ReadWhole(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 bool WriteWhole(const fs::path& p, const std::string& bytes) {
@@ -1071,7 +1077,7 @@ bool ReadWorldTextDir(const fs::path& dir, WorldText& files, std::vector<std::st
   }
   for (const auto& p : paths) {
     std::string text;
-    if (!ReadWhole(p, text)) {
+    if (!ReadWholeFile(p, text)) {
       errors.push_back(p.string() + ": cannot be read");
       return false;
     }
@@ -1094,7 +1100,7 @@ bool ReadGameDir(const fs::path& dir, GameWorld& w, std::vector<std::string>& er
       notes.push_back((dir / name).string() + ": missing, the default one is written out");
       return false;
     }
-    if (!ReadWhole(*p, bytes)) {
+    if (!ReadWholeFile(*p, bytes)) {
       errors.push_back(p->string() + ": cannot be read");
       return false;
     }
@@ -1195,9 +1201,9 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
   for (const auto& [rel, bytes] : files) {
     fs::path dest = target / rel;
     fs::create_directories(dest.parent_path(), ec);
-    std::string want = Lower(dest.filename().string());
+    std::string want = LowerFileName(dest.filename().string());
     for (const auto& e : fs::directory_iterator(dest.parent_path(), ec))
-      if (e.path().filename() != dest.filename() && Lower(e.path().filename().string()) == want)
+      if (e.path().filename() != dest.filename() && LowerFileName(e.path().filename().string()) == want)
         fs::remove(e.path(), ec);
     fs::rename(scratch / rel, dest, ec);
     if (ec) return fail(dest.string() + ": cannot be put in place: " + ec.message());

@@ -78,6 +78,13 @@ void TextToWorld(const WorldText& files, GameWorld& world, std::vector<std::stri
 std::vector<std::string> WorldWarnings(const GameWorld& world, const std::map<std::string, std::string>& where);
 bool ReadWorldTextDir(const std::filesystem::path& dir, WorldText& files, std::vector<std::string>& errors);
 
+// A file name folded to lower case, for matching names as DOS does.
+std::string LowerFileName(std::string s);
+// The whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& p, std::string& out);
+// The same, adding "<path>: cannot be read" to `errors` on failure.
+bool ReadFileInto(const std::filesystem::path& p, std::string& bytes, std::vector<std::string>& errors);
+
 // The game directory's data files. Reading matches the names without regard
 // to case; a missing file reads as the default one and is noted in `notes`.
 bool ReadGameDir(const std::filesystem::path& dir, GameWorld& world,
