@@ -51,16 +51,6 @@ int HitDieFor(int characterClass) {
   return kHitDie[static_cast<size_t>(characterClass - 1)];
 }
 
-int ConstitutionAdjustment(int constitution) {
-  if (constitution >= 3 && constitution <= 5) return -1;
-  if (constitution >= 13 && constitution <= 15) return 1;
-  if (constitution >= 16 && constitution <= 17) return 2;
-  if (constitution >= 18 && constitution <= 20) return 3;
-  if (constitution >= 21 && constitution <= 24) return 4;
-  if (constitution == 25) return 5;
-  return 0;
-}
-
 bool CastsSpells(int characterClass) { return characterClass == 2 || characterClass == 4; }
 
 std::string CallerKey() { return gDoor.drop.userAlias.substr(0, 25); }
@@ -153,6 +143,16 @@ std::string AskAlignment() {
 }
 
 }  // namespace
+
+int ConstitutionAdjustment(int constitution) {
+  if (constitution >= 3 && constitution <= 5) return -1;
+  if (constitution >= 13 && constitution <= 15) return 1;
+  if (constitution >= 16 && constitution <= 17) return 2;
+  if (constitution >= 18 && constitution <= 20) return 3;
+  if (constitution >= 21 && constitution <= 24) return 4;
+  if (constitution == 25) return 5;
+  return 0;
+}
 
 int RollAttribute() { return (RandomBelow(6) + 1) + (RandomBelow(6) + 1) + (RandomBelow(6) + 1); }
 

@@ -6,6 +6,10 @@
 // 3d6.
 int RollAttribute();
 
+// Hit points added to a new character's hit die for its constitution (after
+// the race modifier). The roll keeps at least 1 hit point whatever it adds.
+int ConstitutionAdjustment(int constitution);
+
 // Rolls attributes, gold, hit and spell points for the current character
 // until the player keeps them, then sets its start room, turns and capacity.
 void RollNewCharacter();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "callers_records.h"
 #include "data/character.h"
+#include "game/character_creation.h"
 #include "harness/harness.h"
 #include "tools/minimal_world.h"
 
@@ -17,19 +19,9 @@ using harness::Printable;
 
 constexpr size_t kRecord = 1383;
 
-// Field access on the raw bytes of users.dat, so the saved layout itself is
-// what the tests check.
-int16_t I16At(const std::string& file, int slot, size_t offset) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
-}
-
-std::string StrAt(const std::string& file, int slot, size_t offset, size_t capacity) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  size_t length = static_cast<uint8_t>(file.at(at));
-  if (length > capacity) length = capacity;
-  return file.substr(at + 1, length);
-}
+constexpr auto I16At = records::I16At<kRecord>;
+constexpr auto StrAt = records::StrAt<kRecord>;
+using records::Count;
 
 // Every value one roll shows, in the order of the lines.
 struct ShownRoll {
@@ -64,31 +56,12 @@ std::vector<ShownRoll> RollsIn(const std::string& t) {
   return rolls;
 }
 
-int CapacityBonus(int v) {
-  if (v <= 6) return -1;
-  if (v <= 12) return 0;
-  if (v <= 15) return 1;
-  if (v <= 17) return 2;
-  if (v <= 20) return 3;
-  if (v <= 24) return 4;
-  return 5;
-}
-
-int ArmorClassFromDexterity(int dex) {
-  int adjust = 0;
-  if (dex >= 3 && dex <= 5) adjust = 1;
-  else if (dex >= 13 && dex <= 15) adjust = -1;
-  else if (dex >= 16 && dex <= 17) adjust = -2;
-  else if (dex >= 18 && dex <= 20) adjust = -3;
-  else if (dex >= 21 && dex <= 24) adjust = -4;
-  else if (dex == 25) adjust = -5;
-  return 10 + adjust;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
+// The armor class of a new character: no armor, the dexterity adjustment.
+int ArmorClassFromDexterity(int dexterity) {
+  CharacterRecord c;
+  c.dexterity = static_cast<int16_t>(dexterity);
+  ArmorClassFor(c);
+  return c.armorClass;
 }
 
 class CallerVisit : public ::testing::Test {
@@ -180,7 +153,7 @@ TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
   EXPECT_EQ(I16At(u, 1, 234), 4);                 // characterClass
   EXPECT_EQ(I16At(u, 1, 236), 1);                 // race
   EXPECT_EQ(I16At(u, 1, 238), 1);                 // level, as the free slot held it
-  int capacity = 2 + 23 + CapacityBonus(kept.strength) + CapacityBonus(kept.constitution);
+  int capacity = 2 + 23 + CapacityBonusFor(kept.strength) + CapacityBonusFor(kept.constitution);
   EXPECT_EQ(I16At(u, 1, 244), capacity);          // weightCapacity
   EXPECT_EQ(I16At(u, 1, 240), capacity);          // weightLeft: nothing carried
   EXPECT_EQ(StrAt(u, 1, 246, 15), "GOOD");
@@ -199,14 +172,10 @@ TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
   for (int s = 2; s <= 25; ++s) EXPECT_EQ(StrAt(u, s, 0, 25), "") << "slot " << s;
 }
 
-int ConstitutionAdjustment(int con) {
-  if (con >= 3 && con <= 5) return -1;
-  if (con >= 13 && con <= 15) return 1;
-  if (con >= 16 && con <= 17) return 2;
-  if (con >= 18 && con <= 20) return 3;
-  if (con >= 21 && con <= 24) return 4;
-  if (con == 25) return 5;
-  return 0;
+TEST(NewCharacterRolls, ConstitutionAdjustsTheHitDie) {
+  const int rows[][2] = {{2, 0},  {3, -1}, {5, -1}, {6, 0},  {12, 0}, {13, 1}, {15, 1}, {16, 2},
+                         {17, 2}, {18, 3}, {20, 3}, {21, 4}, {24, 4}, {25, 5}, {26, 0}, {-4, 0}};
+  for (const auto& row : rows) EXPECT_EQ(ConstitutionAdjustment(row[0]), row[1]) << "constitution " << row[0];
 }
 
 // The race is chosen before any roll and draws nothing itself, so with the

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "callers_records.h"
 #include "data/character.h"
 #include "harness/harness.h"
 #include "tools/minimal_world.h"
@@ -20,33 +21,10 @@ constexpr size_t kRecord = 1383;
 const std::string kErase = "\b \b\b \b\b \b\b \b\b \b";
 const std::string kPause = "(-*-)" + kErase;
 
-int16_t I16At(const std::string& file, int slot, size_t offset) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
-}
-
-std::string StrAt(const std::string& file, int slot, size_t offset, size_t capacity) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  size_t length = static_cast<uint8_t>(file.at(at));
-  if (length > capacity) length = capacity;
-  return file.substr(at + 1, length);
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
-// The text between the first `from` and the next `to` after it.
-std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-  size_t start = text.find(from);
-  if (start == std::string::npos) return "<" + from + " missing>";
-  start += from.size();
-  size_t end = text.find(to, start);
-  if (end == std::string::npos) return "<" + to + " missing>";
-  return text.substr(start, end - start);
-}
+constexpr auto I16At = records::I16At<kRecord>;
+constexpr auto StrAt = records::StrAt<kRecord>;
+using records::Between;
+using records::Count;
 
 CharacterRecord Ranked(const std::string& alias, int experience, int characterClass, int race, int level) {
   CharacterRecord c = harness::MakeCharacter("BBS " + alias);

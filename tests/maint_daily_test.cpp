@@ -8,7 +8,9 @@
 
 #include "data/character.h"
 #include "data/small_files.h"
+#include "callers_records.h"
 #include "harness/harness.h"
+#include "maint_fixture.h"
 #include "tools/minimal_world.h"
 
 namespace {
@@ -28,24 +30,12 @@ constexpr size_t kSpellPoints = 224;
 constexpr size_t kMaxSpellPoints = 232;
 constexpr size_t kLevel = 238;
 
-int16_t I16At(const std::string& file, int slot, size_t offset) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
-}
-
-void PutI16At(std::string& file, int slot, size_t offset, int16_t value) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  file.at(at) = static_cast<char>(value & 0xFF);
-  file.at(at + 1) = static_cast<char>((value >> 8) & 0xFF);
-}
+constexpr auto I16At = records::I16At<kRecord>;
+constexpr auto PutI16At = records::PutI16At<kRecord>;
+constexpr auto Record = records::Record<kRecord>;
 
 std::string StrAt(const std::string& file, int slot, size_t offset) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  return file.substr(at + 1, static_cast<uint8_t>(file.at(at)));
-}
-
-std::string Record(const std::string& file, int slot) {
-  return file.substr(kRecord * static_cast<size_t>(slot - 1), kRecord);
+  return records::StrAt<kRecord>(file, slot, offset, 25);
 }
 
 CharacterRecord Character(const std::string& bbsAlias, int experience, int hitPoints) {
@@ -61,24 +51,11 @@ CharacterRecord Character(const std::string& bbsAlias, int experience, int hitPo
   return c;
 }
 
-class DailyMaint : public ::testing::Test {
+class DailyMaint : public MaintDir {
  protected:
-  void SetUp() override { WriteMinimalWorld(dir.path()); }
-
-  harness::RunResult RunMaint() {
-    harness::RunOptions options;
-    options.program = harness::ProgramPath("daily_maint");
-    options.workDir = dir.path();
-    options.closeStdin = true;
-    harness::RunResult r = harness::Run(options);
-    EXPECT_FALSE(r.timedOut);
-    return r;
-  }
-
-  std::string Users() { return harness::ReadFile(dir.path(), kUsersFile); }
+  harness::RunResult RunMaint() { return RunProgram("daily_maint"); }
+  std::string Users() { return Bytes(kUsersFile); }
   void WriteUsersBytes(const std::string& bytes) { WriteBytesFile(dir.File(kUsersFile), bytes); }
-
-  harness::ScratchDir dir;
 };
 
 TEST_F(DailyMaint, StartsANewDayForEveryCharacter) {
@@ -176,16 +153,7 @@ TEST_F(DailyMaint, AMissingOrShortUsersFileStopsWithNothingChanged) {
     SCOPED_TRACE(c.what);
     WriteMinimalWorld(dir.path());
     WriteNewsFile(dir.File(kNewsFile), {"OLD NEWS", "BLANK"});
-    if (c.size < 0)
-      std::remove(dir.File(kUsersFile).c_str());
-    else
-      WriteUsersBytes(Users().substr(0, static_cast<size_t>(c.size)));
-    auto before = harness::Snapshot(dir.path());
-    auto r = RunMaint();
-    EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
-    EXPECT_NE(r.transcript.find("users.dat"), std::string::npos) << Printable(r.transcript);
-    EXPECT_EQ(r.transcript.find("MAINTENANCE COMPLETE!"), std::string::npos);
-    EXPECT_TRUE(harness::ChangedFiles(before, harness::Snapshot(dir.path())).empty());
+    ExpectStopWithNothingChanged("daily_maint", kUsersFile, c.size, c.exitCode, "MAINTENANCE COMPLETE!");
   }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "data/creatures.h"
+#include "callers_records.h"
 #include "harness/harness.h"
+#include "maint_fixture.h"
 #include "tools/minimal_world.h"
 
 namespace {
@@ -17,10 +19,7 @@ using harness::Printable;
 constexpr size_t kRecord = 183;
 constexpr size_t kHitPoints = 118;
 
-int16_t I16At(const std::string& file, int slot, size_t offset) {
-  size_t at = kRecord * static_cast<size_t>(slot - 1) + offset;
-  return static_cast<int16_t>(static_cast<uint8_t>(file.at(at)) | (static_cast<uint8_t>(file.at(at + 1)) << 8));
-}
+constexpr auto I16At = records::I16At<kRecord>;
 
 MonsterRecord Monster(const std::string& name, int hitPoints, int maxHitPoints) {
   MonsterRecord m;
@@ -34,23 +33,10 @@ MonsterRecord Monster(const std::string& name, int hitPoints, int maxHitPoints) 
   return m;
 }
 
-class MonsterMaint : public ::testing::Test {
+class MonsterMaint : public MaintDir {
  protected:
-  void SetUp() override { WriteMinimalWorld(dir.path()); }
-
-  harness::RunResult RunMaint() {
-    harness::RunOptions options;
-    options.program = harness::ProgramPath("monster_maint");
-    options.workDir = dir.path();
-    options.closeStdin = true;
-    harness::RunResult r = harness::Run(options);
-    EXPECT_FALSE(r.timedOut);
-    return r;
-  }
-
-  std::string Monsters() { return harness::ReadFile(dir.path(), kMonstersFile); }
-
-  harness::ScratchDir dir;
+  harness::RunResult RunMaint() { return RunProgram("monster_maint"); }
+  std::string Monsters() { return Bytes(kMonstersFile); }
 };
 
 TEST_F(MonsterMaint, RevivesTheDeadOnly) {
@@ -113,16 +99,7 @@ TEST_F(MonsterMaint, AMissingOrShortMonsterFileStopsWithNothingChanged) {
     std::vector<MonsterRecord> monsters(100);
     monsters[0] = Monster("GHOUL", 0, 9);
     WriteMonstersFile(dir.File(kMonstersFile), monsters);
-    if (c.size < 0)
-      std::remove(dir.File(kMonstersFile).c_str());
-    else
-      WriteBytesFile(dir.File(kMonstersFile), Monsters().substr(0, static_cast<size_t>(c.size)));
-    auto before = harness::Snapshot(dir.path());
-    auto r = RunMaint();
-    EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
-    EXPECT_NE(r.transcript.find("monsters.dat"), std::string::npos) << Printable(r.transcript);
-    EXPECT_EQ(r.transcript.find("Reviving"), std::string::npos);
-    EXPECT_TRUE(harness::ChangedFiles(before, harness::Snapshot(dir.path())).empty());
+    ExpectStopWithNothingChanged("monster_maint", kMonstersFile, c.size, c.exitCode, "Reviving");
   }
 }
 
