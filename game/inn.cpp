@@ -1,7 +1,9 @@
 // The inn and the player's defaults.
 #include "game/inn.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "data/bytes.h"
 #include "door/door_state.h"
@@ -23,15 +25,18 @@ char AskKey(std::string_view allowed) {
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
+void SendLines(std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) SendLine(line);
+}
+
 }  // namespace
 
 void Inn(int& visitRoom, int& visitTurns) {
   for (;;) {
-    SendLine("\x03" "9Welcome to Kestrelby INN!");
-    SendLine("\x03" "9How can we help you?");
-    SendLine("\x03" "9(\x03" "FD\x03" "9)\x03" "Fefaults");
-    SendLine("\x03" "9(\x03" "FR\x03" "9)\x03" "Fest for a while (10 gold)");
-    SendLine("\x03" "9(\x03" "FL\x03" "9)\x03" "Feave the INN");
+    SendLines({"\x03" "9Welcome to Kestrelby INN!", "\x03" "9How can we help you?",
+               "\x03" "9(\x03" "FD\x03" "9)\x03" "Fefaults",
+               "\x03" "9(\x03" "FR\x03" "9)\x03" "Fest for a while (10 gold)",
+               "\x03" "9(\x03" "FL\x03" "9)\x03" "Feave the INN"});
     SendText("\x03" "9Choice [\x03" "FD, R, L\x03" "9]:  \x03" "F");
     char key = AskKey("DRL");
     if (key == 'L') return;
@@ -52,11 +57,10 @@ void Inn(int& visitRoom, int& visitTurns) {
 void PlayerDefaults(int& visitRoom) {
   (void)visitRoom;
   for (;;) {
-    SendLine("\x03" "9Kestrelby, Beyond Varnok (DEFAULTS)");
-    SendLine("\x03" "FOptions:");
-    SendLine("\x03" "9(\x03" "FC\x03" "9)\x03" "Fhange your Alias");
-    SendLine("\x03" "9(\x03" "FD\x03" "9)\x03" "Fo you have ANSI?");
-    SendLine("\x03" "9(\x03" "FG\x03" "9)\x03" "Fame Description Display:");
+    SendLines({"\x03" "9Kestrelby, Beyond Varnok (DEFAULTS)", "\x03" "FOptions:",
+               "\x03" "9(\x03" "FC\x03" "9)\x03" "Fhange your Alias",
+               "\x03" "9(\x03" "FD\x03" "9)\x03" "Fo you have ANSI?",
+               "\x03" "9(\x03" "FG\x03" "9)\x03" "Fame Description Display:"});
     SendText("  \x03" "9Room Graphics:  \x03" "E");
     SendLine(OnOff(gs.showMap));
     SendText("  \x03" "9Room Descriptions:  \x03" "E");

@@ -126,6 +126,37 @@ TEST_F(MenuVisit, RankingsKeepSlotOrderForEqualExperienceAndShowTheCallersOwnVal
       << Printable(r.transcript);
 }
 
+TEST_F(MenuVisit, RankingsGiveTheCallersAliasTheValuesInMemory) {
+  // Slot 2 bears the caller's alias too (saved before aliases were checked),
+  // with other values in the file: while the aliases match, its line shows
+  // the caller's values of this visit and sorts by them. Once the caller is
+  // renamed in the defaults, no saved line bears the new alias until the
+  // visit saves it, and both lines show what the file holds.
+  world.users.assign(25, BlankCharacter());
+  world.users[1] = Ranked("CALLER", 5000, 3, 5, 3);
+  world.users[2] = Ranked("OTHER", 400, 1, 1, 1);
+  me.experience = 100;
+  WriteAll(1);
+  auto r = Visit(kArrive + "L " + "DCnew name\rQ" + "L " + "Q");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  const std::string heading = "Character Rankings (Your Updated Stats NOT here untill you save\r\n";
+  EXPECT_EQ(Between(r.transcript, heading, "(-*-)"),
+            "Name:  OTHER -  Human-Fighter  -  400 xp - Lv:  1\r\n"
+            "Name:  CALLER -  Human-Fighter  -  100 xp - Lv:  1\r\n"
+            "Name:  CALLER -  Human-Fighter  -  100 xp - Lv:  1\r\n"
+            "\r\n")
+      << Printable(r.transcript);
+  size_t second = r.transcript.rfind(heading);
+  ASSERT_NE(second, r.transcript.find(heading));
+  EXPECT_EQ(Between(r.transcript.substr(second), heading, "(-*-)"),
+            "Name:  CALLER -  Orc-Thief  -  5,000 xp - Lv:  3\r\n"
+            "Name:  OTHER -  Human-Fighter  -  400 xp - Lv:  1\r\n"
+            "Name:  CALLER -  Human-Fighter  -  100 xp - Lv:  1\r\n"
+            "\r\n")
+      << Printable(r.transcript);
+  EXPECT_EQ(StrAt(Users(), 1, 26, 25), "NEW NAME");
+}
+
 TEST_F(MenuVisit, RankingsLineOfTheCallerShowsThisVisitsLevel) {
   // Enough experience for level 2: the world's level check raises it in
   // memory, and the rankings show it although the file still says 1.
