@@ -3,26 +3,9 @@
 
 #include <vector>
 
-#include "door/files.h"
+#include "data/record_files.h"
 
 namespace {
-
-template <typename Record, void (*Decode)(std::span<const uint8_t>, Record&)>
-void ReadCatalogue(const char* file, size_t recordSize, Table1<Record, kCatalogueRecords>& table) {
-  std::vector<uint8_t> bytes(recordSize * kCatalogueRecords);
-  ReadRecords(file, recordSize, 0, kCatalogueRecords, bytes);
-  for (int i = 1; i <= kCatalogueRecords; ++i)
-    Decode(std::span<const uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize),
-           table[i]);
-}
-
-template <typename Record, void (*Encode)(const Record&, std::span<uint8_t>)>
-void WriteCatalogue(const char* file, size_t recordSize, const Table1<Record, kCatalogueRecords>& table) {
-  std::vector<uint8_t> bytes(recordSize * kCatalogueRecords);
-  for (int i = 1; i <= kCatalogueRecords; ++i)
-    Encode(table[i], std::span<uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize));
-  ReplaceFile(file, bytes);
-}
 
 template <typename Table>
 int FindFree(const Table& table) {
@@ -34,19 +17,19 @@ int FindFree(const Table& table) {
 }  // namespace
 
 void LoadWeapons(WeaponCatalogue& table) {
-  ReadCatalogue<WeaponRecord, DecodeWeapon>(kWeaponsFile, kWeaponRecordSize, table);
+  LoadRecordTable(kWeaponsFile, kWeaponRecordSize, table, DecodeWeapon);
 }
 
 void LoadArmors(ArmorCatalogue& table) {
-  ReadCatalogue<ArmorRecord, DecodeArmor>(kArmorsFile, kArmorRecordSize, table);
+  LoadRecordTable(kArmorsFile, kArmorRecordSize, table, DecodeArmor);
 }
 
 void SaveWeapons(const WeaponCatalogue& table) {
-  WriteCatalogue<WeaponRecord, EncodeWeapon>(kWeaponsFile, kWeaponRecordSize, table);
+  SaveRecordTable(kWeaponsFile, kWeaponRecordSize, table, EncodeWeapon);
 }
 
 void SaveArmors(const ArmorCatalogue& table) {
-  WriteCatalogue<ArmorRecord, EncodeArmor>(kArmorsFile, kArmorRecordSize, table);
+  SaveRecordTable(kArmorsFile, kArmorRecordSize, table, EncodeArmor);
 }
 
 int FindFreeWeaponRecord(const WeaponCatalogue& table) { return FindFree(table); }
@@ -58,8 +41,8 @@ void RestoreCatalogues(WeaponCatalogue& weapons, ArmorCatalogue& armors) {
   // program while the catalogues and their files are still as they were.
   WeaponCatalogue newWeapons;
   ArmorCatalogue newArmors;
-  ReadCatalogue<WeaponRecord, DecodeWeapon>(kWeaponBackupFile, kWeaponRecordSize, newWeapons);
-  ReadCatalogue<ArmorRecord, DecodeArmor>(kArmorBackupFile, kArmorRecordSize, newArmors);
+  LoadRecordTable(kWeaponBackupFile, kWeaponRecordSize, newWeapons, DecodeWeapon);
+  LoadRecordTable(kArmorBackupFile, kArmorRecordSize, newArmors, DecodeArmor);
   weapons = newWeapons;
   armors = newArmors;
   SaveArmors(armors);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "data/bytes.h"
+#include "data/record_files.h"
 #include "door/files.h"
 
 namespace {
@@ -140,16 +141,12 @@ CharacterRecord BlankCharacter() {
 
 void ReadCharacterSlot(int slot, CharacterRecord& out) {
   CheckSlot(slot);
-  std::array<uint8_t, kCharacterRecordSize> bytes{};
-  ReadRecords(kUsersFile, kCharacterRecordSize, static_cast<size_t>(slot - 1), 1, bytes);
-  DecodeCharacter(bytes, out);
+  ReadRecordAt(kUsersFile, kCharacterRecordSize, slot, out, DecodeCharacter);
 }
 
 void WriteCharacterSlot(int slot, const CharacterRecord& in) {
   CheckSlot(slot);
-  std::array<uint8_t, kCharacterRecordSize> bytes{};
-  EncodeCharacter(in, bytes);
-  WriteRecordInPlace(kUsersFile, kCharacterRecordSize, static_cast<size_t>(slot - 1), bytes);
+  WriteRecordAt(kUsersFile, kCharacterRecordSize, slot, in, EncodeCharacter);
 }
 
 void SaveCharacter(const CharacterRecord& character, int currentSlot) {
@@ -159,14 +156,7 @@ void SaveCharacter(const CharacterRecord& character, int currentSlot) {
 void EraseAllUsers() {
   // The file is opened for update, so it must exist; the 25 blank records go
   // over its start and whatever follows them stays.
-  std::vector<uint8_t> file = ReadFileBytes(kUsersFile);
-  size_t size = kCharacterRecordSize * kPlayerSlots;
-  if (file.size() < size) file.resize(size);
-  CharacterRecord blank = BlankCharacter();
-  for (int slot = 0; slot < kPlayerSlots; ++slot)
-    EncodeCharacter(blank, std::span<uint8_t>(file).subspan(kCharacterRecordSize * static_cast<size_t>(slot),
-                                                           kCharacterRecordSize));
-  ReplaceFile(kUsersFile, file);
+  BlankRecordsOver(kUsersFile, kCharacterRecordSize, kPlayerSlots, BlankCharacter(), EncodeCharacter);
 }
 
 int StrengthBonusFor(int strength) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/record_files.h"
 #include "door/files.h"
 
 namespace {
@@ -65,37 +66,20 @@ void EncodeNpc(const NpcRecord& in, std::span<uint8_t> bytes) {
 }
 
 void LoadMonsters(MonsterTable& table) {
-  std::vector<uint8_t> bytes(kMonsterRecordSize * kMonsterSlots);
-  ReadRecords(kMonstersFile, kMonsterRecordSize, 0, kMonsterSlots, bytes);
-  for (int n = 1; n <= kMonsterSlots; ++n)
-    DecodeMonster(std::span<const uint8_t>(bytes).subspan(kMonsterRecordSize * static_cast<size_t>(n - 1),
-                                                          kMonsterRecordSize),
-                  table[n]);
+  LoadRecordTable(kMonstersFile, kMonsterRecordSize, table, DecodeMonster);
 }
 
 void SaveMonsters(const MonsterTable& table) {
-  std::vector<uint8_t> bytes(kMonsterRecordSize * kMonsterSlots);
-  for (int n = 1; n <= kMonsterSlots; ++n)
-    EncodeMonster(table[n], std::span<uint8_t>(bytes).subspan(kMonsterRecordSize * static_cast<size_t>(n - 1),
-                                                              kMonsterRecordSize));
-  ReplaceFile(kMonstersFile, bytes);
+  SaveRecordTable(kMonstersFile, kMonsterRecordSize, table, EncodeMonster);
 }
 
 void LoadNpcs(NpcTable& table) {
   // A missing file is created empty, so the read below then reports it as
   // too short; an existing file is never touched here.
   if (FileSizeOf(kNpcsFile) < 0) ReplaceFile(kNpcsFile, {});
-  std::vector<uint8_t> bytes(kNpcRecordSize * kNpcSlots);
-  ReadRecords(kNpcsFile, kNpcRecordSize, 0, kNpcSlots, bytes);
-  for (int n = 1; n <= kNpcSlots; ++n)
-    DecodeNpc(std::span<const uint8_t>(bytes).subspan(kNpcRecordSize * static_cast<size_t>(n - 1), kNpcRecordSize),
-              table[n]);
+  LoadRecordTable(kNpcsFile, kNpcRecordSize, table, DecodeNpc);
 }
 
 void SaveNpcs(const NpcTable& table) {
-  std::vector<uint8_t> bytes(kNpcRecordSize * kNpcSlots);
-  for (int n = 1; n <= kNpcSlots; ++n)
-    EncodeNpc(table[n],
-              std::span<uint8_t>(bytes).subspan(kNpcRecordSize * static_cast<size_t>(n - 1), kNpcRecordSize));
-  ReplaceFile(kNpcsFile, bytes);
+  SaveRecordTable(kNpcsFile, kNpcRecordSize, table, EncodeNpc);
 }

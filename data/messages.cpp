@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/record_files.h"
 #include "door/files.h"
 
 namespace {
@@ -23,20 +24,11 @@ void EncodeMessage(const MessageRecord& in, std::span<uint8_t> bytes) {
 }
 
 void LoadMessages(MessageTable& table) {
-  std::vector<uint8_t> bytes(kMessageRecordSize * kMessageRecords);
-  ReadRecords(kMessagesFile, kMessageRecordSize, 0, kMessageRecords, bytes);
-  for (int i = 1; i <= kMessageRecords; ++i)
-    DecodeMessage(std::span<const uint8_t>(bytes).subspan(kMessageRecordSize * static_cast<size_t>(i - 1),
-                                                          kMessageRecordSize),
-                  table[i]);
+  LoadRecordTable(kMessagesFile, kMessageRecordSize, table, DecodeMessage);
 }
 
 void SaveMessages(const MessageTable& table) {
-  std::vector<uint8_t> bytes(kMessageRecordSize * kMessageRecords);
-  for (int i = 1; i <= kMessageRecords; ++i)
-    EncodeMessage(table[i], std::span<uint8_t>(bytes).subspan(kMessageRecordSize * static_cast<size_t>(i - 1),
-                                                              kMessageRecordSize));
-  ReplaceFile(kMessagesFile, bytes);
+  SaveRecordTable(kMessagesFile, kMessageRecordSize, table, EncodeMessage);
 }
 
 void ClearMessages() { SaveMessages(MessageTable{}); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/record_files.h"
 #include "door/files.h"
 #include "door/output.h"
 
@@ -86,42 +87,29 @@ void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex&
 
 void ReadRoom(int n, RoomRecord& out) {
   CheckRoomNumber(n);
-  std::array<uint8_t, kRoomRecordSize> bytes{};
-  ReadRecords(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), 1, bytes);
-  DecodeRoom(bytes, out);
+  ReadRecordAt(kRoomsFile, kRoomRecordSize, n, out, DecodeRoom);
 }
 
 void WriteRoom(int n, const RoomRecord& in) {
   CheckRoomNumber(n);
-  std::array<uint8_t, kRoomRecordSize> bytes{};
-  EncodeRoom(in, bytes);
-  WriteRecordInPlace(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), bytes);
+  WriteRecordAt(kRoomsFile, kRoomRecordSize, n, in, EncodeRoom);
 }
 
 void ReadExtended(int i, ExtendedRecord& out) {
   CheckExtended(i);
-  std::array<uint8_t, kExtendedRecordSize> bytes{};
-  ReadRecords(kExtendedFile, kExtendedRecordSize, static_cast<size_t>(i - 1), 1, bytes);
-  DecodeExtended(bytes, out);
+  ReadRecordAt(kExtendedFile, kExtendedRecordSize, i, out, DecodeExtended);
 }
 
 void WriteExtended(int i, const ExtendedRecord& in) {
   CheckExtended(i);
-  std::array<uint8_t, kExtendedRecordSize> bytes{};
-  EncodeExtended(in, bytes);
-  WriteRecordInPlace(kExtendedFile, kExtendedRecordSize, static_cast<size_t>(i - 1), bytes);
+  WriteRecordAt(kExtendedFile, kExtendedRecordSize, i, in, EncodeExtended);
 }
 
 void ClearExtendedDescriptions() {
   SendLine("\x03" "4Start");
   // The file is opened for update: it must exist, and anything after the
   // 100 records stays.
-  std::vector<uint8_t> file = ReadFileBytes(kExtendedFile);
-  size_t size = kExtendedRecordSize * kExtendedRecords;
-  if (file.size() < size) file.resize(size);
-  ExtendedRecord blank;
-  for (size_t i = 0; i < kExtendedRecords; ++i)
-    EncodeExtended(blank, std::span<uint8_t>(file).subspan(kExtendedRecordSize * i, kExtendedRecordSize));
-  ReplaceFile(kExtendedFile, file);
+  BlankRecordsOver(kExtendedFile, kExtendedRecordSize, kExtendedRecords, ExtendedRecord{},
+                   EncodeExtended);
   SendLine("\x03" "4Finished");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/record_files.h"
 #include "door/files.h"
 
 namespace {
@@ -42,24 +43,16 @@ void LoadTrapRooms(TrapRooms& rooms) {
 
 void ReadTrap(int i, TrapRecord& out) {
   CheckTrap(i);
-  std::array<uint8_t, kTrapRecordSize> bytes{};
-  ReadRecords(kTrapsFile, kTrapRecordSize, static_cast<size_t>(i - 1), 1, bytes);
-  DecodeTrap(bytes, out);
+  ReadRecordAt(kTrapsFile, kTrapRecordSize, i, out, DecodeTrap);
 }
 
 void WriteTrap(int i, const TrapRecord& in) {
   CheckTrap(i);
-  std::array<uint8_t, kTrapRecordSize> bytes{};
-  EncodeTrap(in, bytes);
-  WriteRecordInPlace(kTrapsFile, kTrapRecordSize, static_cast<size_t>(i - 1), bytes);
+  WriteRecordAt(kTrapsFile, kTrapRecordSize, i, in, EncodeTrap);
 }
 
 void ClearTraps() {
-  std::vector<uint8_t> bytes(kTrapRecordSize * kTrapRecords);
-  TrapRecord blank;
-  for (size_t i = 0; i < kTrapRecords; ++i)
-    EncodeTrap(blank, std::span<uint8_t>(bytes).subspan(kTrapRecordSize * i, kTrapRecordSize));
-  ReplaceFile(kTrapsFile, bytes);
+  SaveRecordTable(kTrapsFile, kTrapRecordSize, Table1<TrapRecord, kTrapRecords>{}, EncodeTrap);
 }
 
 void LoadOptions(MonsterOptionTable& table) {

@@ -1,0 +1,68 @@
+// The few ways a data file is read and written: one record in place, a whole
+// table from the start of its file, a table written as a new file, and blank
+// records over the start of a file opened for update.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/table.h"
+#include "door/files.h"
+
+template <typename R>
+using RecordDecoder = void (*)(std::span<const uint8_t>, R&);
+template <typename R>
+using RecordEncoder = void (*)(const R&, std::span<uint8_t>);
+
+// Record n (numbered from 1; the caller has checked it).
+template <typename R>
+void ReadRecordAt(const std::string& file, size_t recordSize, int n, R& out,
+                  RecordDecoder<R> decode) {
+  std::vector<uint8_t> bytes(recordSize);
+  ReadRecords(file, recordSize, static_cast<size_t>(n - 1), 1, bytes);
+  decode(bytes, out);
+}
+
+template <typename R>
+void WriteRecordAt(const std::string& file, size_t recordSize, int n, const R& in,
+                   RecordEncoder<R> encode) {
+  std::vector<uint8_t> bytes(recordSize);
+  encode(in, bytes);
+  WriteRecordInPlace(file, recordSize, static_cast<size_t>(n - 1), bytes);
+}
+
+// The first N records of the file; a shorter file is the read-past-end stop.
+template <typename R, int N>
+void LoadRecordTable(const std::string& file, size_t recordSize, Table1<R, N>& table,
+                     RecordDecoder<R> decode) {
+  std::vector<uint8_t> bytes(recordSize * N);
+  ReadRecords(file, recordSize, 0, N, bytes);
+  for (int i = 1; i <= N; ++i)
+    decode(std::span<const uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize),
+           table[i]);
+}
+
+// The file becomes exactly the N records, through ReplaceFile.
+template <typename R, int N>
+void SaveRecordTable(const std::string& file, size_t recordSize, const Table1<R, N>& table,
+                     RecordEncoder<R> encode) {
+  std::vector<uint8_t> bytes(recordSize * N);
+  for (int i = 1; i <= N; ++i)
+    encode(table[i], std::span<uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize));
+  ReplaceFile(file, bytes);
+}
+
+// `count` blank records over the start of an existing file (it is opened for
+// update, so it must exist); whatever follows them stays.
+template <typename R>
+void BlankRecordsOver(const std::string& file, size_t recordSize, size_t count, const R& blank,
+                      RecordEncoder<R> encode) {
+  std::vector<uint8_t> bytes = ReadFileBytes(file);
+  if (bytes.size() < recordSize * count) bytes.resize(recordSize * count);
+  for (size_t i = 0; i < count; ++i)
+    encode(blank, std::span<uint8_t>(bytes).subspan(recordSize * i, recordSize));
+  ReplaceFile(file, bytes);
+}
