@@ -10,78 +10,84 @@
 
 namespace {
 
-int FirstEmptyWeaponSlot() {
-  for (int k = 1; k <= 8; ++k) {
-    if (gs.character.weapons[k].name.empty()) return k;
-  }
-  return 0;
+// Weapons and armor go the same ways between the ground and the carried
+// slots; only what is left behind in an emptied record differs.
+int FindFree(const WeaponCatalogue& c) { return FindFreeWeaponRecord(c); }
+int FindFree(const ArmorCatalogue& c) { return FindFreeArmorRecord(c); }
+
+void EmptyGroundRecord(WeaponRecord& w) {
+  w.name.clear();
+  w.special = 0;
+  w.location = 0;
+}
+void EmptyGroundRecord(ArmorRecord& a) {
+  a.name.clear();
+  a.location = 0;
 }
 
-int FirstEmptyArmorSlot() {
-  for (int k = 1; k <= 3; ++k) {
-    if (gs.character.armors[k].name.empty()) return k;
-  }
-  return 0;
+void EmptySlot(WeaponRecord& s) {
+  s.name.clear();
+  s.classUsage.clear();
+  s.damage = 0;
+  s.bonus = 0;
+  s.weight = 0;
+}
+void EmptySlot(ArmorRecord& s) {
+  s.name.clear();
+  s.classUsage.clear();
+  s.weight = 0;
+  s.modifier = 0;
 }
 
-void LoseWeight(int weight) {
-  gs.character.weightLeft = Sat16(static_cast<long long>(gs.character.weightLeft) - weight);
+void ChangeWeightLeft(long long by) {
+  gs.character.weightLeft = Sat16(static_cast<long long>(gs.character.weightLeft) + by);
 }
 
-// True when a weapon of that name lying here was light enough to carry
-// (taken, or left because every slot is full).
-bool TakeWeapon(const std::string& name, int room, bool& taken) {
-  for (WeaponRecord& w : gs.weapons) {
-    if (w.name != name || w.location != room) continue;
-    if (gs.character.weightLeft < w.weight) {
+// Takes the first item of that name lying here that is light enough into the
+// first empty slot. True when such an item was met (taken, or left because
+// every slot is full); the heavier ones before it are refused aloud.
+template <typename Record, int N, int Slots>
+bool TakeFromGround(Table1<Record, N>& ground, Table1<Record, Slots>& slots,
+                    const std::string& name, int room, bool& taken) {
+  for (Record& item : ground) {
+    if (item.name != name || item.location != room) continue;
+    if (gs.character.weightLeft < item.weight) {
       SendLine("\x03" "4It's too heavy!");
       continue;
     }
-    const int slot = FirstEmptyWeaponSlot();
-    if (slot != 0) {
-      WeaponRecord& s = gs.character.weapons[slot];
-      s.name = w.name;
-      s.damage = w.damage;
-      s.bonus = w.bonus;
-      s.weight = w.weight;
-      s.classUsage = w.classUsage;
-      s.special = w.special;
-      s.location = 0;
+    for (Record& slot : slots) {
+      if (!slot.name.empty()) continue;
+      slot = item;
+      slot.location = 0;
       SendLine("\x03" "F" + name + " \x03" "7Taken!");
-      LoseWeight(w.weight);
-      w.name.clear();
-      w.special = 0;
-      w.location = 0;
+      ChangeWeightLeft(-item.weight);
+      EmptyGroundRecord(item);
       taken = true;
+      break;
     }
     return true;
   }
   return false;
 }
 
-void TakeArmor(const std::string& name, int room, bool& taken) {
-  for (ArmorRecord& a : gs.armors) {
-    if (a.name != name || a.location != room) continue;
-    if (gs.character.weightLeft < a.weight) {
-      SendLine("\x03" "4It's too heavy!");
-      continue;
-    }
-    const int slot = FirstEmptyArmorSlot();
-    if (slot != 0) {
-      ArmorRecord& s = gs.character.armors[slot];
-      s.name = a.name;
-      s.modifier = a.modifier;
-      s.weight = a.weight;
-      s.classUsage = a.classUsage;
-      s.location = 0;
-      SendLine("\x03" "F" + name + " \x03" "7Taken!");
-      LoseWeight(a.weight);
-      a.name.clear();
-      a.location = 0;
-      taken = true;
-    }
-    return;
+// Lays the first carried item of that name into the lowest free record of
+// the ground. True when a slot of that name was found.
+template <typename Record, int Slots, int N>
+bool DropToGround(Table1<Record, Slots>& slots, Table1<Record, N>& ground,
+                  const std::string& name, int room) {
+  for (Record& slot : slots) {
+    if (slot.name != name) continue;
+    const int free = FindFree(ground);
+    // With every record in use the item has nowhere to lie: it stays carried.
+    if (free == 0) return true;
+    ChangeWeightLeft(slot.weight);
+    Record& item = ground[free];
+    item = slot;
+    item.location = Sat16(room);
+    EmptySlot(slot);
+    return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -93,8 +99,8 @@ void PickUpItem(int room) {
 
   bool taken = false;
   // An empty name would match the free catalogue records.
-  if (!name.empty()) {
-    if (!TakeWeapon(name, room, taken)) TakeArmor(name, room, taken);
+  if (!name.empty() && !TakeFromGround(gs.weapons, gs.character.weapons, name, room, taken)) {
+    TakeFromGround(gs.armors, gs.character.armors, name, room, taken);
   }
   if (!taken) SendLine("\x03" "4That item is not here!");
 }
@@ -111,50 +117,10 @@ void DropItem(int room) {
   SendText("\x03" "9Which item do you wish to drop?: ");
   std::string name;
   InputUpper(name, 25);
+  // An empty name would match the empty slots.
   if (name.empty()) return;
 
-  for (WeaponRecord& s : gs.character.weapons) {
-    if (s.name != name) continue;
-    const int free = FindFreeWeaponRecord(gs.weapons);
-    if (free == 0) {
-      // Nowhere on the ground to keep it: the item stays carried.
-      SendLine("\x03" "4There is no room here to drop it!");
-      return;
-    }
-    gs.character.weightLeft = Sat16(static_cast<long long>(gs.character.weightLeft) + s.weight);
-    WeaponRecord& e = gs.weapons[free];
-    e.name = s.name;
-    e.damage = s.damage;
-    e.weight = s.weight;
-    e.bonus = s.bonus;
-    e.special = s.special;
-    e.classUsage = s.classUsage;
-    e.location = Sat16(room);
-    s.name.clear();
-    s.classUsage.clear();
-    s.damage = 0;
-    s.bonus = 0;
-    s.weight = 0;
-    return;
-  }
-  for (ArmorRecord& s : gs.character.armors) {
-    if (s.name != name) continue;
-    const int free = FindFreeArmorRecord(gs.armors);
-    if (free == 0) {
-      SendLine("\x03" "4There is no room here to drop it!");
-      return;
-    }
-    gs.character.weightLeft = Sat16(static_cast<long long>(gs.character.weightLeft) + s.weight);
-    ArmorRecord& e = gs.armors[free];
-    e.name = s.name;
-    e.weight = s.weight;
-    e.modifier = s.modifier;
-    e.classUsage = s.classUsage;
-    e.location = Sat16(room);
-    s.name.clear();
-    s.classUsage.clear();
-    s.weight = 0;
-    s.modifier = 0;
-    return;
+  if (!DropToGround(gs.character.weapons, gs.weapons, name, room)) {
+    DropToGround(gs.character.armors, gs.armors, name, room);
   }
 }

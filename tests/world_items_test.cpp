@@ -144,6 +144,10 @@ TEST(WorldItems, DropIntoAFullCatalogueKeepsTheItem) {
   f.me().weapons[1] = WeaponRecord{"SWORD", "FT", 0, 0, 8, 1, 4};
   Session s;
   Play(s, f, "LSWORD\r X");
+  // Refused as silently as a name that is not carried.
+  EXPECT_NE(s.out().find("Which item do you wish to drop?: SWORD\r\n\r\n\r\nYou are "),
+            std::string::npos)
+      << harness::Printable(s.out());
   const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
   EXPECT_EQ(me.weapons[1].name, "SWORD");
   EXPECT_EQ(me.weightLeft, 26 - 4);
