@@ -39,6 +39,23 @@ void ShowExits(int room) {
   }
 }
 
+// Names the thing at `location` once for every plain open exit leading
+// there. Secret exits are never looked through, and an open exit to room 0
+// or below leads nowhere and shows nothing.
+bool SeenBehindExits(const std::string& name, int location, const char* beforeDirection) {
+  const RoomRecord& r = gs.currentRoom;
+  bool seen = false;
+  for (int d = 1; d <= 6; ++d) {
+    const size_t i = static_cast<size_t>(d - 1);
+    if (r.exitOpen[i] == 0 || r.secretExit[i] != 0 || r.exits[i] < 1) continue;
+    if (location != r.exits[i]) continue;
+    SendText("\x03" "9You see a \x03" "E" + name + beforeDirection);
+    SayDirection(d);
+    seen = true;
+  }
+  return seen;
+}
+
 }  // namespace
 
 bool IsJailCell(int room) {
@@ -109,38 +126,19 @@ void SayDirection(int direction) {
 
 void LookAdjacent(int room) {
   (void)room;
-  const RoomRecord& r = gs.currentRoom;
-  // Only plain open exits are looked through; an open exit to room 0 or
-  // below leads nowhere and shows nothing.
-  auto counted = [&](int d) {
-    return r.exitOpen[d - 1] != 0 && r.secretExit[d - 1] == 0 && r.exits[d - 1] >= 1;
-  };
   bool any = false;
+  constexpr const char* kToThe = "\x03" "9 to the \x03" "E";
   for (const WeaponRecord& w : gs.weapons) {
-    for (int d = 1; d <= 6; ++d) {
-      if (counted(d) && !w.name.empty() && w.location == r.exits[d - 1]) {
-        SendText("\x03" "9You see a \x03" "E" + w.name + "\x03" "9 to the \x03" "E");
-        SayDirection(d);
-        any = true;
-      }
-    }
+    if (!w.name.empty()) any = SeenBehindExits(w.name, w.location, kToThe) || any;
   }
   for (const MonsterRecord& m : gs.monsters) {
-    for (int d = 1; d <= 6; ++d) {
-      if (counted(d) && !m.name.empty() && m.hitPoints > 0 && m.location == r.exits[d - 1]) {
-        SendText("\x03" "9You see a \x03" "E" + m.name + "\x03" "9 to the \x03" "E");
-        SayDirection(d);
-        any = true;
-      }
+    if (!m.name.empty() && m.hitPoints > 0) {
+      any = SeenBehindExits(m.name, m.location, kToThe) || any;
     }
   }
   for (const ArmorRecord& a : gs.armors) {
-    for (int d = 1; d <= 6; ++d) {
-      if (counted(d) && !a.name.empty() && a.location == r.exits[d - 1]) {
-        SendText("\x03" "9You see a \x03" "E" + a.name + "\x03" "9 Armor to the \x03" "E");
-        SayDirection(d);
-        any = true;
-      }
+    if (!a.name.empty()) {
+      any = SeenBehindExits(a.name, a.location, "\x03" "9 Armor to the \x03" "E") || any;
     }
   }
   if (!any) SendLine("\x03" "4You see nothing adjacent to you!");
