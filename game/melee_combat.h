@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/creatures.h"
+
 // The opponent's fighting fields. The caller fills it from the monster or
 // player record and copies the changed fields back after the fight.
 struct CombatOpponent {
@@ -26,3 +28,8 @@ struct CombatOpponent {
 };
 
 void MeleeCombat(CombatOpponent& opponent);
+
+// A monster's fighting fields with a copy of the room, and the fight's
+// changes put back into the monster afterwards.
+CombatOpponent OpponentFromMonster(const MonsterRecord& m, int room);
+void ReturnToMonster(const CombatOpponent& o, MonsterRecord& m);

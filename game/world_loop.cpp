@@ -226,39 +226,9 @@ void MonsterAmbush(int monster, int room) {
   if (primeEvil) gs.forcedFight = true;
 
   SendLine("\x03" "FThe \x03" "4" + m.name + "\x03" "F Attacks you!");
-  CombatOpponent o;
-  o.name = m.name;
-  o.weaponName = m.weaponName;
-  o.armorName = m.armorName;
-  o.experience = m.experience;
-  o.hitPoints = m.hitPoints;
-  o.gold = m.gold;
-  o.armorWeight = m.armorWeight;
-  o.weaponWeight = m.weaponWeight;
-  o.armorModifier = m.armorModifier;
-  o.weaponDamage = m.weaponDamage;
-  o.weaponBonus = m.weaponBonus;
-  o.armorClass = m.armorClass;
-  o.room = Sat16(room);
-  o.weaponSpecial = m.weaponSpecial;
-  o.armorClassUsage = m.armorClassUsage;
-  o.weaponClassUsage = m.weaponClassUsage;
+  CombatOpponent o = OpponentFromMonster(m, room);
   MeleeCombat(o);
-  // The fight's changes stay with the monster; the room was only a copy.
-  m.weaponName = o.weaponName;
-  m.armorName = o.armorName;
-  m.experience = o.experience;
-  m.hitPoints = o.hitPoints;
-  m.gold = o.gold;
-  m.armorWeight = o.armorWeight;
-  m.weaponWeight = o.weaponWeight;
-  m.armorModifier = o.armorModifier;
-  m.weaponDamage = o.weaponDamage;
-  m.weaponBonus = o.weaponBonus;
-  m.armorClass = o.armorClass;
-  m.weaponSpecial = o.weaponSpecial;
-  m.armorClassUsage = o.armorClassUsage;
-  m.weaponClassUsage = o.weaponClassUsage;
+  ReturnToMonster(o, m);
 }
 
 void WorldLoop(int& visitTurns, int& visitRoom) {
