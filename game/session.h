@@ -52,7 +52,7 @@ struct SessionState {
   bool seeSecretDoors = false;
   bool jailed = false;
   bool forcedFight = false;
-  bool foughtMonster = false;
+  int foughtMonster = 0;              // 1..100, the monster being fought, or 0
   int spellRoom = 0;
   bool movedBySpell = false;
   bool wordSpoken = false;
