@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,8 +133,11 @@ TEST_F(DailyMaint, RunningTwiceOnOneDayGivesTheSameDay) {
   EXPECT_EQ(I16At(first, 1, kExperience), 500);
   EXPECT_EQ(I16At(first, 1, kTurnsLeft), 150);
 
+  // Without a news file the day starts one.
+  std::remove(dir.File(kNewsFile).c_str());
   auto r = RunMaint();
   ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(harness::ReadFile(dir.path(), kNewsFile), "BLANK\r\n");
   // Alive now: no experience line, turns do not add up, jail stays at 0.
   EXPECT_EQ(r.transcript.find("Changing Experience"), std::string::npos);
   EXPECT_EQ(Users(), first);
