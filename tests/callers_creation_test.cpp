@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callers_records.h"
+#include "callers_visit.h"
 #include "data/character.h"
 #include "game/character_creation.h"
 #include "harness/harness.h"
@@ -71,13 +72,7 @@ class CallerVisit : public ::testing::Test {
   void WriteUsers(const std::vector<CharacterRecord>& users) { WriteUsersFile(dir.File(kUsersFile), users); }
 
   harness::RunResult Visit(const std::string& alias, const std::string& keys, bool ansi = false) {
-    harness::DropFileFields drop;
-    drop.alias = alias;
-    drop.ansi = ansi;
-    std::string path = harness::WriteDropFile(dir.path(), drop);
-    harness::RunResult r = harness::RunDoorGame(dir.path(), path, keys);
-    EXPECT_FALSE(r.timedOut) << Printable(r.transcript);
-    return r;
+    return VisitAs(dir.path(), alias, keys, ansi);
   }
 
   std::string Users() { return harness::ReadFile(dir.path(), kUsersFile); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callers_records.h"
+#include "callers_visit.h"
 #include "data/character.h"
 #include "harness/harness.h"
 #include "tools/minimal_world.h"
@@ -52,13 +53,7 @@ class MenuVisit : public ::testing::Test {
   }
 
   harness::RunResult Visit(const std::string& keys, bool ansi = false) {
-    harness::DropFileFields drop;
-    drop.alias = "Caller";
-    drop.ansi = ansi;
-    std::string path = harness::WriteDropFile(dir.path(), drop);
-    harness::RunResult r = harness::RunDoorGame(dir.path(), path, keys);
-    EXPECT_FALSE(r.timedOut) << Printable(r.transcript);
-    return r;
+    return VisitAs(dir.path(), "Caller", keys, ansi);
   }
 
   std::string Users() { return harness::ReadFile(dir.path(), kUsersFile); }

@@ -144,20 +144,10 @@ TEST_F(DailyMaint, RunningTwiceOnOneDayGivesTheSameDay) {
 }
 
 TEST_F(DailyMaint, AMissingOrShortUsersFileStopsWithNothingChanged) {
-  struct Case {
-    const char* what;
-    long size;  // bytes left of users.dat, -1 = no file
-    int exitCode;
-  };
-  const long full = static_cast<long>(25 * kRecord);
-  const Case cases[] = {{"missing", -1, 2},
-                        {"short by a record", full - static_cast<long>(kRecord), 100},
-                        {"short by a byte", full - 1, 100}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const FileCut& cut : MissingOrShort(kRecord, 25)) {
     WriteMinimalWorld(dir.path());
     WriteNewsFile(dir.File(kNewsFile), {"OLD NEWS", "BLANK"});
-    ExpectStopWithNothingChanged("daily_maint", kUsersFile, c.size, c.exitCode, "MAINTENANCE COMPLETE!");
+    ExpectStopWithNothingChanged("daily_maint", kUsersFile, cut, "MAINTENANCE COMPLETE!");
   }
 }
 

@@ -84,22 +84,11 @@ TEST_F(MonsterMaint, WithNobodyDeadTheFileIsRewrittenUnchanged) {
 }
 
 TEST_F(MonsterMaint, AMissingOrShortMonsterFileStopsWithNothingChanged) {
-  struct Case {
-    const char* what;
-    long size;  // bytes left of monsters.dat, -1 = no file
-    int exitCode;
-  };
-  const long full = static_cast<long>(100 * kRecord);
-  const Case cases[] = {{"missing", -1, 2},
-                        {"99 records", full - static_cast<long>(kRecord), 100},
-                        {"short by a byte", full - 1, 100},
-                        {"empty", 0, 100}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const FileCut& cut : MissingOrShort(kRecord, 100)) {
     std::vector<MonsterRecord> monsters(100);
     monsters[0] = Monster("GHOUL", 0, 9);
     WriteMonstersFile(dir.File(kMonstersFile), monsters);
-    ExpectStopWithNothingChanged("monster_maint", kMonstersFile, c.size, c.exitCode, "Reviving");
+    ExpectStopWithNothingChanged("monster_maint", kMonstersFile, cut, "Reviving");
   }
 }
 
