@@ -90,8 +90,9 @@ void ShowRoom(int room, int turnsLeft) {
   SendLine("\x03" "1You have \x03" "4" + FormatNumber(turnsLeft) + "\x03" "1 turns left");
 
   for (const MonsterRecord& m : gs.monsters) {
-    // The great ones (1000 hit points and more) are never seen standing about.
-    if (m.hitPoints > 0 && m.hitPoints < 1000 && m.location == room) {
+    // The great ones (1000 hit points and more) are never seen standing
+    // about; a nameless slot holds no monster.
+    if (!m.name.empty() && m.hitPoints > 0 && m.hitPoints < 1000 && m.location == room) {
       SendLine("\x03" "EYou see a\x03" "9 " + m.name + "\x03" "E here!");
     }
   }

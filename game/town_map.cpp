@@ -92,7 +92,7 @@ void ShowTownMap(int room) {
   SendText("\x03" "1    \xB3");
   int markers = 0;
   for (const MonsterRecord& m : gs.monsters) {
-    if (markers < 5 && m.location == room && m.hitPoints > 0) {
+    if (markers < 5 && !m.name.empty() && m.location == room && m.hitPoints > 0) {
       SendText("\x03" "4\xEA");
       ++markers;
     }

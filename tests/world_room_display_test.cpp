@@ -52,6 +52,7 @@ TEST(WorldRoomDisplay, MonstersItemsAndOtherPlayersInTheRoom) {
   f.Monster(4, "DRAGON", 21, 1000);
   f.Monster(7, "DEAD ORC", 21, 0);
   f.Monster(97, "STATUE", 21, 50);
+  f.Monster(98, "", 21, 50);  // a nameless slot holds no monster
   f.Weapon(9, "MACE", 21);
   f.Armor(8, "CHAIN", 21);
   f.world.users[1] = harness::MakeCharacter("ALICE");
@@ -170,6 +171,7 @@ TEST(WorldRoomDisplay, TownMapByteForByte) {
     for (int d : c.open) f.Link(c.room, d, c.room, false);
     for (int d : c.secret) f.Room(c.room).secretExit[static_cast<size_t>(d - 1)] = 1;
     for (int i = 0; i < c.monsters; ++i) f.Monster(96 + i, "IMP", c.room);
+    f.Monster(90, "", c.room);  // a nameless slot gets no marker
     for (int i = 0; i < c.players; ++i) {
       f.world.users[static_cast<size_t>(1 + i)] = harness::MakeCharacter("P" + std::to_string(i));
       f.world.users[static_cast<size_t>(1 + i)].location = static_cast<int16_t>(c.room);
