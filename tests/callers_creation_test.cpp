@@ -290,6 +290,11 @@ TEST_F(CallerVisit, TypedAliasIsUpperCasedAndAnEmptyOneBecomesTheBbsAlias) {
   EXPECT_EQ(StrAt(u, 1, 0, 25), "Caller One");
   EXPECT_EQ(StrAt(u, 1, 26, 25), "SIR GALAHAD");
   EXPECT_EQ(I16At(u, 1, 234), 3);  // thief
+  // A thief's spell points are rolled and kept although never shown.
+  EXPECT_EQ(r.transcript.find("Spell Points:"), std::string::npos);
+  EXPECT_GE(I16At(u, 1, 224), 1);
+  EXPECT_LE(I16At(u, 1, 224), 8);
+  EXPECT_EQ(I16At(u, 1, 232), I16At(u, 1, 224));
 
   WriteMinimalWorld(dir.path());
   r = Visit("Caller Two", " A\rNTNH GYQ");
