@@ -26,13 +26,14 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
+#include "serial_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Every wait of these tests is bounded; a door that hangs fails the test.
-constexpr int kWaitMs = 10000;
+using serial_support::kWaitMs;
+using serial_support::WaitReadable;
 
 // The child's end of the control pipe: the test writes a byte to let the
 // door go on at a point where the test has arranged what it needs.
@@ -45,35 +46,17 @@ void WaitForGo() {
   [[maybe_unused]] ssize_t n = read(gControlFd, &byte, 1);
 }
 
-// Waits until the fd has something to read (or has ended).
-void WaitReadable(int fd) {
-  pollfd p{fd, POLLIN, 0};
-  poll(&p, 1, kWaitMs);
-}
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Appends what the fd has; false once it reports end of file.
-bool Drain(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return !(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK));
-  }
-}
-
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
-
 enum class LocalKeyboard { Pipe, DevNull, Closed };
+const char* const kKeyboardNames[] = {"EndOfInput", "DevNull", "Closed"};
+
+// Test names for an enum parameter, from a table in the enum's order.
+template <size_t N>
+auto NamesFrom(const char* const (&names)[N]) {
+  return [&names](const auto& p) {
+    auto index = static_cast<size_t>(p.param);
+    return std::string(index < N ? names[index] : "Unnamed");
+  };
+}
 
 struct Outcome {
   int exitCode = -1;  // -1: killed or did not end
@@ -88,19 +71,11 @@ class SerialLineTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
 
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master_, 0);
-    ASSERT_EQ(grantpt(master_), 0);
-    ASSERT_EQ(unlockpt(master_), 0);
-    char name[128];
-    ASSERT_EQ(ptsname_r(master_, name, sizeof name), 0);
-    slavePath_ = name;
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    SetNonBlocking(master_);
-    // Held open by the test so the line's setting can be read at any time
-    // and the master side does not see a hang-up when the door closes it.
-    slave_ = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(slave_, 0);
+    serial_support::PseudoLine line;
+    ASSERT_TRUE(serial_support::OpenPseudoLine(line));
+    caller_.Attach(line.master);
+    slave_ = line.slave;
+    slavePath_ = line.path;
   }
 
   void TearDown() override {
@@ -108,7 +83,7 @@ class SerialLineTest : public ::testing::Test {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    for (int fd : {master_, slave_, out_, in_, control_}) {
+    for (int fd : {slave_, in_, control_}) {
       if (fd >= 0) close(fd);
     }
     fs::remove_all(dir_);
@@ -130,7 +105,7 @@ class SerialLineTest : public ::testing::Test {
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
-      close(master_);
+      caller_.Close();
       close(slave_);
       close(out[0]);
       close(in[1]);
@@ -160,10 +135,9 @@ class SerialLineTest : public ::testing::Test {
     close(out[1]);
     close(in[0]);
     close(control[0]);
-    out_ = out[0];
+    local_.Attach(out[0]);
     in_ = in[1];
     control_ = control[1];
-    SetNonBlocking(out_);
     if (keyboard != LocalKeyboard::Pipe) CloseKeyboard();
   }
 
@@ -175,50 +149,24 @@ class SerialLineTest : public ::testing::Test {
     if (in_ >= 0) close(in_);
     in_ = -1;
   }
-  void CallerTypes(const std::string& keys) {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  void HangUp() {
-    close(master_);
-    master_ = -1;
-  }
+  void CallerTypes(const std::string& keys) { caller_.Types(keys); }
+  void HangUp() { caller_.Close(); }
 
-  // Reads the caller's side until `text` has arrived there.
-  bool CallerSees(const std::string& text) {
-    long long end = NowMs() + kWaitMs;
-    while (outcome_.caller.find(text) == std::string::npos) {
-      long long left = end - NowMs();
-      if (left <= 0 || master_ < 0) return false;
-      pollfd p{master_, POLLIN, 0};
-      poll(&p, 1, static_cast<int>(left));
-      Drain(master_, outcome_.caller);
-    }
-    return true;
-  }
+  // Reads the caller's side until `text` has arrived there, after what
+  // earlier waits found.
+  bool CallerSees(const std::string& text) { return caller_.Sees(text, &local_); }
 
   // Waits for the child to end and collects both screens.
   Outcome Finish() {
-    long long end = NowMs() + kWaitMs;
-    bool open = true;
-    while (open && NowMs() < end) {
-      pollfd p[2] = {{out_, POLLIN, 0}, {master_, POLLIN, 0}};
-      poll(p, master_ >= 0 ? 2 : 1, 100);
-      open = Drain(out_, outcome_.local);
-      if (master_ >= 0) Drain(master_, outcome_.caller);
-    }
-    int status = 0;
-    pid_t done = 0;
-    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && NowMs() < end) {
-      usleep(10000);
-    }
-    if (done == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      ADD_FAILURE() << "the door did not end";
-    }
+    local_.ReadToEnd(&caller_);
+    bool hung = false;
+    Outcome o;
+    o.exitCode = serial_support::WaitForExit(pid_, &hung);
     pid_ = -1;
-    outcome_.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome_;
+    if (hung) ADD_FAILURE() << "the door did not end";
+    o.local = local_.seen;
+    o.caller = caller_.seen;
+    return o;
   }
 
   termios LineSetting() {
@@ -228,14 +176,13 @@ class SerialLineTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  int master_ = -1;
+  serial_support::Stream caller_;  // the master side of the line
+  serial_support::Stream local_;   // the child's standard output
   int slave_ = -1;
   std::string slavePath_;
   pid_t pid_ = -1;
-  int out_ = -1;
   int in_ = -1;
   int control_ = -1;
-  Outcome outcome_;
 };
 
 std::string AllBytes() {
@@ -342,7 +289,6 @@ TEST_P(SerialClosedKeyboardTest, RemoteVisitGoesOnWithoutLocalKeyboard) {
       GetParam());
   for (const char* key : {"a", "b", "c"}) {
     ASSERT_TRUE(CallerSees("?"));
-    outcome_.caller.clear();
     CallerTypes(key);
   }
   ASSERT_TRUE(CallerSees("<END>"));
@@ -355,13 +301,7 @@ TEST_P(SerialClosedKeyboardTest, RemoteVisitGoesOnWithoutLocalKeyboard) {
 INSTANTIATE_TEST_SUITE_P(Keyboard, SerialClosedKeyboardTest,
                          ::testing::Values(LocalKeyboard::Pipe, LocalKeyboard::DevNull,
                                            LocalKeyboard::Closed),
-                         [](const auto& p) {
-                           switch (p.param) {
-                             case LocalKeyboard::Pipe: return std::string("EndOfInput");
-                             case LocalKeyboard::DevNull: return std::string("DevNull");
-                             default: return std::string("Closed");
-                           }
-                         });
+                         NamesFrom(kKeyboardNames));
 
 TEST_F(SerialLineTest, LocalKeyboardEndingMidVisitDoesNotEndIt) {
   ConfigureLine();
@@ -421,6 +361,7 @@ TEST_F(SerialLineTest, CallerHangingUpWhileTheDoorSendsEndsTheVisit) {
 // ---------------------------------------------------------------- line setting
 
 enum class WayOut { NormalEnd, Signal, FileErrorStop, IdleLimit };
+const char* const kWayNames[] = {"NormalEnd", "Signal", "FileErrorStop", "IdleLimit"};
 
 class SerialSettingTest : public SerialLineTest, public ::testing::WithParamInterface<WayOut> {};
 
@@ -497,14 +438,7 @@ TEST_P(SerialSettingTest, LineFormatKeptAndWholeSettingRestoredAtExit) {
 INSTANTIATE_TEST_SUITE_P(Ways, SerialSettingTest,
                          ::testing::Values(WayOut::NormalEnd, WayOut::Signal,
                                            WayOut::FileErrorStop, WayOut::IdleLimit),
-                         [](const auto& p) {
-                           switch (p.param) {
-                             case WayOut::NormalEnd: return std::string("NormalEnd");
-                             case WayOut::Signal: return std::string("Signal");
-                             case WayOut::FileErrorStop: return std::string("FileErrorStop");
-                             default: return std::string("IdleLimit");
-                           }
-                         });
+                         NamesFrom(kWayNames));
 
 // ---------------------------------------------------------------- MODEM.CFG
 
