@@ -72,23 +72,36 @@ TEST(WorldLoop, ServicesComeBackEveryCycle) {
   }
 }
 
-TEST(WorldLoop, ClosedWeaponShopBoltsItsDoorsEachCycle) {
-  Fixture f;
-  f.NoRat();
-  f.StandIn(69);
-  f.Link(69, 2, 21);
-  bool found = false;
-  for (int seed = 1; seed <= 400 && !found; ++seed) {
-    Session s;
-    Play(s, f, "I  I  X", false, std::to_string(seed));
-    if (s.out().find("so the Weapon Shop will be") == std::string::npos) {
-      EXPECT_EQ(Count(s.out(), "bolted Shut!"), 0u);
-      continue;
+TEST(WorldLoop, ClosedShopsAndTavernsTurnTheCallerAwayEachCycle) {
+  struct Case {
+    int room;
+    const char* special;  // the day's special that closes it
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {69, "so the Weapon Shop will be", "You try to enter but the doors are bolted Shut!"},
+      {71, "The Armor Shop will be closed", "You try to enter but the doors are bolted Shut!"},
+      {68, "All Taverns will be closed", "You try to enter, but there is NO ALE THERE!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    Fixture f;
+    f.NoRat();
+    f.StandIn(c.room);
+    f.Link(c.room, 2, 21);
+    bool found = false;
+    for (int seed = 1; seed <= 400 && !found; ++seed) {
+      Session s;
+      Play(s, f, "I  I  X", false, std::to_string(seed));
+      if (s.out().find(c.special) == std::string::npos) {
+        EXPECT_EQ(Count(s.out(), c.line), 0u);
+        continue;
+      }
+      found = true;
+      EXPECT_EQ(Count(s.out(), std::string(c.line) + "\r\n(-*-)"), 3u);
     }
-    found = true;
-    EXPECT_EQ(Count(s.out(), "You try to enter but the doors are bolted Shut!\r\n(-*-)"), 3u);
+    EXPECT_TRUE(found);
   }
-  EXPECT_TRUE(found);
 }
 
 // Room 2 is forest, room 3 water. A monster of every band stands in room 2
