@@ -158,6 +158,25 @@ class StarterWorld : public ::testing::Test {
     return seen;
   }
 
+  // Fewest moves on foot from `from` to `to` (water rooms left out); -1 when
+  // there is no way.
+  static int Moves(int from, int to) {
+    std::map<int, int> dist{{from, 0}};
+    std::queue<int> todo;
+    todo.push(from);
+    while (!todo.empty()) {
+      int n = todo.front();
+      todo.pop();
+      if (n == to) return dist[n];
+      for (int d = 0; d < 6; ++d) {
+        int m = To(n, static_cast<Dir>(d));
+        if (!Open(n, static_cast<Dir>(d)) || !IsRoom(m) || Room(m).terrain == "WATER") continue;
+        if (dist.emplace(m, dist[n] + 1).second) todo.push(m);
+      }
+    }
+    return -1;
+  }
+
   static ScratchDir* dir_;
   static std::string game_;
   static harness::RunResult* build_;
@@ -188,6 +207,17 @@ TEST_F(StarterWorld, EveryServiceAndTownIsReachableOnFoot) {
   EXPECT_TRUE(reach.count(1));
 }
 
+TEST_F(StarterWorld, TheBoatShopIsWithinANewCharactersFirstDay) {
+  // A new character has 100 turns: the Sunset Road brings the sea within
+  // reach of Kestrelby's square, there and back.
+  int there = Moves(21, 1453);
+  EXPECT_GT(there, 0);
+  EXPECT_LE(there, 30);
+  int back = Moves(1453, 21);
+  EXPECT_GT(back, 0);
+  EXPECT_LE(back, 30);
+}
+
 TEST_F(StarterWorld, NoReachableRoomIsUnExitableOrLeadsPastTheWorld) {
   for (int n : Reachable(21)) {
     const RoomRecord& r = Room(n);
@@ -197,7 +227,7 @@ TEST_F(StarterWorld, NoReachableRoomIsUnExitableOrLeadsPastTheWorld) {
     for (int d = 0; d < 6; ++d) {
       if (!Open(n, static_cast<Dir>(d))) continue;
       int m = To(n, static_cast<Dir>(d));
-      ASSERT_TRUE(IsRoom(m) && m <= 2750) << "room " << n << " exit " << d << " leads to " << m;
+      ASSERT_TRUE(IsRoom(m)) << "room " << n << " exit " << d << " leads to " << m;
       EXPECT_FALSE(Room(m).description.empty()) << "room " << n << " leads to empty room " << m;
     }
   }
@@ -229,7 +259,7 @@ TEST_F(StarterWorld, TeleportLandingsHaveAWayOut) {
   // walked to, there is an open exit back to the walked rooms.
   std::set<int> reach = Reachable(21);
   for (int n : reach) {
-    for (int k = std::max(1, n - 11); k <= std::min(2750, n + 11); ++k) {
+    for (int k = std::max(1, n - 11); k <= std::min(static_cast<int>(world_->rooms.size()), n + 11); ++k) {
       if (reach.count(k)) continue;
       bool out = false;
       for (int d = 0; d < 6; ++d) out = out || (Open(k, static_cast<Dir>(d)) && reach.count(To(k, static_cast<Dir>(d))));
