@@ -26,11 +26,7 @@ using harness::StdoutCapture;
 class DoorInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    DoorStart();
-    gDoor.remoteCaller = false;
-    gDoor.ansiOn = false;
-    gDoor.callerGone = false;
-    gDoor.idleTimedOut = false;
+    harness::FreshDoor();
     unsetenv("DOOR_IDLE_LIMIT");
     SetIdleClock(nullptr);
   }

@@ -23,13 +23,7 @@ using harness::StdoutCapture;
 
 class DoorOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    DoorStart();
-    gDoor.remoteCaller = false;
-    gDoor.ansiOn = false;
-    gDoor.callerGone = false;
-    gDoor.idleTimedOut = false;
-  }
+  void SetUp() override { harness::FreshDoor(); }
 };
 
 const std::string kEsc = "\x1b";

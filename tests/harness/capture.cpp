@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "door/console.h"
+#include "door/door_state.h"
+#include "door/runtime.h"
 
 namespace harness {
 
@@ -52,6 +54,14 @@ StdinFeed::~StdinFeed() {
 void StdinFeed::CloseInput() {
   if (pipe_[1] >= 0) close(pipe_[1]);
   pipe_[1] = -1;
+}
+
+void FreshDoor() {
+  DoorStart();
+  gDoor.remoteCaller = false;
+  gDoor.ansiOn = false;
+  gDoor.callerGone = false;
+  gDoor.idleTimedOut = false;
 }
 
 InScratchDir::InScratchDir() : old_(std::filesystem::current_path().string()) {

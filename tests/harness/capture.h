@@ -40,6 +40,10 @@ class StdinFeed {
   int saved_ = -1;
 };
 
+// The door runtime started (once) and its flags as at the start of a local
+// visit without colour, for tests that call it in-process.
+void FreshDoor();
+
 // A scratch directory that is the working directory until the object goes;
 // then the old one is back and the scratch directory is removed.
 class InScratchDir {
