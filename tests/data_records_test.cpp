@@ -363,44 +363,30 @@ class FileRoundTripTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
+  // A file of random records, loaded into its table and saved again, is
+  // the same file.
+  template <typename R, typename Table>
+  void ExpectTableRoundTrip(const Layout<R>& layout, const char* file, void (*load)(Table&),
+                            void (*save)(const Table&)) {
+    SCOPED_TRACE(file);
+    Bytes bytes = RandomFile(layout, static_cast<size_t>(Table::size()));
+    Write(file, bytes);
+    Table table;
+    load(table);
+    save(table);
+    EXPECT_EQ(Read(file), bytes);
+  }
+
   std::mt19937 random_{20261222};
   harness::InScratchDir scratch_;
 };
 
 TEST_F(FileRoundTripTest, WholeTablesLoadAndSaveByteForByte) {
-  Bytes monsters = RandomFile(MonsterLayout(), kMonsterSlots);
-  Write("monsters.dat", monsters);
-  MonsterTable m;
-  LoadMonsters(m);
-  SaveMonsters(m);
-  EXPECT_EQ(Read("monsters.dat"), monsters);
-
-  Bytes npcs = RandomFile(NpcLayout(), kNpcSlots);
-  Write("NPCS.DAT", npcs);
-  NpcTable n;
-  LoadNpcs(n);
-  SaveNpcs(n);
-  EXPECT_EQ(Read("NPCS.DAT"), npcs);
-
-  Bytes weapons = RandomFile(WeaponLayout(), kCatalogueRecords);
-  Bytes armors = RandomFile(ArmorLayout(), kCatalogueRecords);
-  Write("weapons.dat", weapons);
-  Write("allarmor.dat", armors);
-  WeaponCatalogue w;
-  ArmorCatalogue a;
-  LoadWeapons(w);
-  LoadArmors(a);
-  SaveWeapons(w);
-  SaveArmors(a);
-  EXPECT_EQ(Read("weapons.dat"), weapons);
-  EXPECT_EQ(Read("allarmor.dat"), armors);
-
-  Bytes messages = RandomFile(MessageLayout(), kMessageRecords);
-  Write("MSGS.DAT", messages);
-  MessageTable msgs;
-  LoadMessages(msgs);
-  SaveMessages(msgs);
-  EXPECT_EQ(Read("MSGS.DAT"), messages);
+  ExpectTableRoundTrip(MonsterLayout(), "monsters.dat", LoadMonsters, SaveMonsters);
+  ExpectTableRoundTrip(NpcLayout(), "NPCS.DAT", LoadNpcs, SaveNpcs);
+  ExpectTableRoundTrip(WeaponLayout(), "weapons.dat", LoadWeapons, SaveWeapons);
+  ExpectTableRoundTrip(ArmorLayout(), "allarmor.dat", LoadArmors, SaveArmors);
+  ExpectTableRoundTrip(MessageLayout(), "MSGS.DAT", LoadMessages, SaveMessages);
 
   Bytes options(2 * kOptionRecords + 7);
   for (uint8_t& b : options) b = static_cast<uint8_t>(random_());
