@@ -354,8 +354,7 @@ TEST_F(SerialLineTest, CallerHangingUpWhileTheDoorSendsEndsTheVisit) {
   HangUp();
   Outcome o = Finish();
   EXPECT_EQ(o.exitCode, 0);
-  ASSERT_GE(o.local.size(), 12u);
-  EXPECT_EQ(o.local.substr(o.local.size() - 12), "No Carrier\r\n");
+  serial_support::ExpectEndsWithNoCarrier(o.local);
 }
 
 // ---------------------------------------------------------------- line setting

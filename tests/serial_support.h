@@ -127,6 +127,21 @@ inline const std::vector<Step>& NewFighterSteps() {
   return steps;
 }
 
+// The new caller's character is in users.dat under the drop file's alias.
+inline void ExpectNewCallerSaved(const std::string& dir) {
+  auto users = harness::ReadUsers(dir);
+  ASSERT_FALSE(users.empty());
+  EXPECT_EQ(users[0].bbsAlias, "TESTER");
+}
+
+// The local screen's last line is the one a visit whose caller is gone ends
+// with.
+inline void ExpectEndsWithNoCarrier(const std::string& local) {
+  const std::string last = "No Carrier\r\n";
+  ASSERT_GE(local.size(), last.size()) << harness::Printable(local);
+  EXPECT_EQ(local.substr(local.size() - last.size()), last) << harness::Printable(local);
+}
+
 // One end of a conversation: what arrives on the fd gathers in `seen`, and
 // each awaited text is looked for after the one found before it. The fd is
 // made non-blocking and closed with the reader.

@@ -112,9 +112,7 @@ TEST_F(RemoteVisitTest, NewCallerCreatesACharacterReachesTheMenuAndLeaves) {
   EXPECT_EQ(caller.find("\r\r\n"), std::string::npos);
   EXPECT_NE(caller.find(harness::Colour('9')), std::string::npos);
 
-  auto users = harness::ReadUsers(dir_.path());
-  ASSERT_FALSE(users.empty());
-  EXPECT_EQ(users[0].bbsAlias, "TESTER");
+  serial_support::ExpectNewCallerSaved(dir_.path());
 }
 
 TEST_F(RemoteVisitTest, CallerHangingUpMidVisitEndsItWithNoCarrierAndNothingSaved) {
@@ -124,10 +122,8 @@ TEST_F(RemoteVisitTest, CallerHangingUpMidVisitEndsItWithNoCarrierAndNothingSave
   ASSERT_TRUE(CallerSees("Command ["));
   HangUp();
   EXPECT_EQ(Finish(), 0);
-  const std::string& local = local_.seen;
-  ASSERT_GE(local.size(), 12u);
-  EXPECT_EQ(local.substr(local.size() - 12), "No Carrier\r\n") << Printable(local);
-  EXPECT_EQ(local.find("Returning to BBS"), std::string::npos);
+  serial_support::ExpectEndsWithNoCarrier(local_.seen);
+  EXPECT_EQ(local_.seen.find("Returning to BBS"), std::string::npos);
   // Only the log file, which the drop file makes the door create, is new.
   std::vector<std::string> changed =
       harness::ChangedFiles(before, harness::Snapshot(dir_.path()));

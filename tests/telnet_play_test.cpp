@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,40 +20,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
+#include "serial_support.h"
 #include "tools/minimal_world.h"
 
 namespace {
 
 using harness::Printable;
-
-constexpr int kWaitMs = 20000;
-
-long long NowMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-bool Drain(int fd, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      into.append(buffer, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return !(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK));
-  }
-}
-
-void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+using serial_support::kWaitMs;
+using serial_support::NowMs;
+using serial_support::Step;
+using serial_support::Stream;
+using serial_support::WaitForExit;
 
 // The program's full path from PATH and the system directories, or "".
 std::string FindProgram(const std::string& name) {
@@ -88,21 +77,80 @@ int FreePort() {
   return port;
 }
 
-// True once something listens on the port: binding it then fails. A probe
-// connection would take the listener's only caller.
+// Every process below `root`: children, and the orphans of their children,
+// which come back to this process as it is their reaper.
+std::vector<pid_t> Descendants(pid_t root) {
+  std::map<pid_t, std::vector<pid_t>> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text;
+    std::getline(stat, text);
+    // pid (comm) state ppid ...: the name may hold blanks and parentheses.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (rest >> state >> parent) children[parent].push_back(std::stoi(name));
+  }
+  std::vector<pid_t> found;
+  std::vector<pid_t> todo = {root};
+  while (!todo.empty()) {
+    pid_t pid = todo.back();
+    todo.pop_back();
+    for (pid_t child : children[pid]) {
+      found.push_back(child);
+      todo.push_back(child);
+    }
+  }
+  return found;
+}
+
+// True when the process or one below it holds a socket that listens on the
+// port of 127.0.0.1. Probing with a connection would take the listener's
+// only caller, and a bind probe cannot tell our listener from another
+// program that happens to hold the port.
+bool ListensOn(pid_t listener, int port) {
+  std::set<std::string> inodes;
+  std::vector<pid_t> tree = Descendants(listener);
+  tree.push_back(listener);
+  for (pid_t pid : tree) {
+    std::error_code ec;
+    std::filesystem::directory_iterator fds("/proc/" + std::to_string(pid) + "/fd", ec);
+    if (ec) continue;
+    for (const auto& fd : fds) {
+      std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+      if (!ec && target.rfind("socket:[", 0) == 0) {
+        inodes.insert(target.substr(8, target.size() - 9));
+      }
+    }
+  }
+  char local[32];
+  std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+  std::ifstream table("/proc/net/tcp");
+  std::string row;
+  std::getline(table, row);  // the heading
+  while (std::getline(table, row)) {
+    std::istringstream fields(row);
+    std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    if (!(fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode)) {
+      continue;
+    }
+    if (address == local && state == "0A" && inodes.count(inode) != 0) return true;
+  }
+  return false;
+}
+
+// Waits until the listener listens on the port; false when it ends first
+// (the port was taken after all) or does not get there in time.
 bool WaitListening(int port, pid_t listener) {
   long long end = NowMs() + kWaitMs;
   while (NowMs() < end) {
     if (waitpid(listener, nullptr, WNOHANG) == listener) return false;
-    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    int r = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    int err = errno;
-    close(s);
-    if (r != 0 && err == EADDRINUSE) return true;
+    if (ListensOn(listener, port)) return true;
     usleep(20000);
   }
   return false;
@@ -128,20 +176,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& dir, int in
   _exit(91);
 }
 
-// Waits for the process; its exit code, or -1 when it had to be killed.
-int WaitFor(pid_t pid) {
-  long long end = NowMs() + kWaitMs;
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && NowMs() < end) usleep(10000);
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Waits until no process has `dir` as its working directory.
 bool WaitUntilNothingRunsIn(const std::string& dir) {
   std::string wanted = std::filesystem::canonical(dir).string();
@@ -161,94 +195,75 @@ bool WaitUntilNothingRunsIn(const std::string& dir) {
   return false;
 }
 
-struct Step {
-  std::string waitFor;
-  std::string keys;
-};
-
 // A new caller creates a fighter and leaves from the main menu.
-const std::vector<Step> kVisit = {
-    {"(-*-)", " "},
-    {")lias?", "B"},
-    {"Instructions? [Y/N]: ", "N"},
-    {"625xp\r\n", "F"},
-    {"Races?! [Y/N]:", "N"},
-    {"and Crab:", "H"},
-    {"(-*-)", " "},
-    {"vil\r\n", "N"},
-    {"Keep these Stats?", "Y"},
-    {"Command [", "Q"},
-};
+std::vector<Step> FullVisit() {
+  std::vector<Step> steps = serial_support::NewFighterSteps();
+  steps.push_back({"Command [", "Q"});
+  return steps;
+}
 
-// The caller's end of a connection: a file descriptor that carries what the
-// caller sees and takes what the caller types.
-class Caller {
- public:
-  explicit Caller(int fd) : fd_(fd) { SetNonBlocking(fd_); }
-  ~Caller() { Close(); }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+// A new caller's steps up to the roll, which is left unanswered.
+std::vector<Step> UpToTheRoll() {
+  std::vector<Step> steps = serial_support::NewFighterSteps();
+  steps.pop_back();
+  return steps;
+}
 
-  bool Sees(const std::string& text) {
-    long long end = NowMs() + kWaitMs;
-    for (;;) {
-      size_t at = seen.find(text, cursor_);
-      if (at != std::string::npos) {
-        cursor_ = at + text.size();
-        return true;
-      }
-      long long left = end - NowMs();
-      if (left <= 0 || fd_ < 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      poll(&p, 1, static_cast<int>(left < 100 ? left : 100));
-      if (!Drain(fd_, seen) && seen.find(text, cursor_) == std::string::npos) return false;
+// Kills whatever a test left running below this process and reaps it all.
+void StopEverythingBelow() {
+  long long end = NowMs() + kWaitMs;
+  for (;;) {
+    std::vector<pid_t> left = Descendants(getpid());
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
     }
+    if (left.empty() || NowMs() >= end) return;
+    usleep(10000);
   }
-
-  void Types(const std::string& keys) {
-    ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  void Play(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-      ASSERT_TRUE(Sees(step.waitFor)) << step.waitFor << "\n" << Printable(seen);
-      Types(step.keys);
-    }
-  }
-
-  // Reads until the other end closes (bounded).
-  void ReadToEnd() {
-    long long end = NowMs() + kWaitMs;
-    while (fd_ >= 0 && NowMs() < end) {
-      pollfd p{fd_, POLLIN, 0};
-      poll(&p, 1, 100);
-      if (!Drain(fd_, seen)) return;
-    }
-  }
-
-  std::string seen;
-
- private:
-  int fd_;
-  size_t cursor_ = 0;
-};
+}
 
 class TelnetPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Orphans of the daemons and bridges come back here, so that TearDown
+    // finds and stops them whatever happened in the test.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     WriteMinimalWorld(game_.path());
     logFd_ = open(work_.File("processes.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   void TearDown() override {
-    for (pid_t pid : pids_) {
-      if (waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    StopEverythingBelow();
     if (logFd_ >= 0) close(logFd_);
+  }
+
+  // Starts a script that waits on a free port of 127.0.0.1 ("PORT" in argv
+  // stands for it) and returns once it listens. A port is free when chosen
+  // and may be taken before the script binds it; then another is tried.
+  // With `localScreen` the script's standard output is a pipe read there.
+  pid_t StartListener(std::vector<std::string> argv, const std::string& dir, int& port,
+                      std::unique_ptr<Stream>* localScreen = nullptr) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port = FreePort();
+      if (port <= 0) continue;
+      std::vector<std::string> args = argv;
+      for (std::string& a : args) {
+        if (a == "PORT") a = std::to_string(port);
+      }
+      int out[2] = {-1, -1};
+      if (localScreen != nullptr) {
+        if (pipe(out) != 0) break;
+        fcntl(out[0], F_SETFD, FD_CLOEXEC);
+      }
+      pid_t pid = Spawn(args, dir, -1, localScreen != nullptr ? out[1] : logFd_, logFd_);
+      if (localScreen != nullptr) {
+        close(out[1]);
+        *localScreen = std::make_unique<Stream>(out[0]);
+      }
+      if (pid > 0 && WaitListening(port, pid)) return pid;
+      if (pid > 0) WaitForExit(pid);
+    }
+    ADD_FAILURE() << "the listener did not start\n" << ProcessLog();
+    return -1;
   }
 
   std::string WriteDrop(bool remote) {
@@ -281,7 +296,6 @@ class TelnetPlayTest : public ::testing::Test {
       execl(telnet.c_str(), "telnet", "127.0.0.1", portText.c_str(), static_cast<char*>(nullptr));
       _exit(91);
     }
-    pids_.push_back(pid);
     telnetPid_ = pid;
     return master;
   }
@@ -302,7 +316,6 @@ class TelnetPlayTest : public ::testing::Test {
   harness::ScratchDir game_;
   harness::ScratchDir work_;  // outside the game directory: logs, the line's link
   int logFd_ = -1;
-  std::vector<pid_t> pids_;
   pid_t telnetPid_ = -1;
 };
 
@@ -323,14 +336,11 @@ class TelnetdDoorTest : public TelnetPlayTest {
 
   // The board's side: scripts/telnet-door.sh waits for one connection.
   void Listen() {
-    port_ = FreePort();
-    ASSERT_GT(port_, 0);
     std::string script = std::string(SOURCE_ROOT) + "/scripts/telnet-door.sh";
-    listener_ = Spawn({"/bin/sh", script, "listen", std::to_string(port_), game_.path(),
-                       harness::DoorGamePath(), drop_},
-                      game_.path(), -1, logFd_, logFd_);
-    pids_.push_back(listener_);
-    ASSERT_TRUE(WaitListening(port_, listener_)) << ProcessLog();
+    listener_ = StartListener(
+        {"/bin/sh", script, "listen", "PORT", game_.path(), harness::DoorGamePath(), drop_},
+        game_.path(), port_);
+    ASSERT_GT(listener_, 0);
   }
 
   std::string socat_, telnetd_, telnet_;
@@ -343,21 +353,19 @@ TEST_F(TelnetdDoorTest, TelnetCallerPlaysAVisitStartToFinish) {
   Listen();
   int fd = StartTelnetClient(telnet_, port_);
   ASSERT_GE(fd, 0);
-  Caller caller(fd);
-  caller.Play(kVisit);
+  Stream caller(fd);
+  caller.Play(FullVisit());
   ASSERT_TRUE(caller.Sees("Exiting Program, Returning to BBS\r\n")) << Printable(caller.seen);
   ASSERT_TRUE(caller.Sees("Connection closed by foreign host.")) << Printable(caller.seen);
-  EXPECT_EQ(WaitFor(listener_), 0) << ProcessLog();
-  WaitFor(telnetPid_);
+  EXPECT_EQ(WaitForExit(listener_), 0) << ProcessLog();
+  WaitForExit(telnetPid_);
 
   // Line ends pass as the door sends them: no CR added in front of LF.
   EXPECT_EQ(caller.seen.find("\r\r\n"), std::string::npos) << Printable(caller.seen);
   // The keys reached the door one by one and were echoed by it alone.
   EXPECT_NE(caller.seen.find(")lias?B\r\n"), std::string::npos) << Printable(caller.seen);
   EXPECT_NE(caller.seen.find(harness::Colour('E')), std::string::npos);
-  auto users = harness::ReadUsers(game_.path());
-  ASSERT_FALSE(users.empty());
-  EXPECT_EQ(users[0].bbsAlias, "TESTER");
+  serial_support::ExpectNewCallerSaved(game_.path());
 }
 
 TEST_F(TelnetdDoorTest, TelnetCallerHangingUpEndsTheVisitWithNothingSaved) {
@@ -365,14 +373,14 @@ TEST_F(TelnetdDoorTest, TelnetCallerHangingUpEndsTheVisitWithNothingSaved) {
   Listen();
   int fd = StartTelnetClient(telnet_, port_);
   ASSERT_GE(fd, 0);
-  Caller caller(fd);
-  caller.Play({kVisit.begin(), kVisit.end() - 2});
+  Stream caller(fd);
+  caller.Play(UpToTheRoll());
   ASSERT_TRUE(caller.Sees("Keep these Stats?"));
   kill(telnetPid_, SIGKILL);
-  WaitFor(telnetPid_);
+  WaitForExit(telnetPid_);
   // telnetd hangs up the door's terminal; the door ends and so does the
   // listener.
-  EXPECT_NE(WaitFor(listener_), -1) << ProcessLog();
+  EXPECT_NE(WaitForExit(listener_), -1) << ProcessLog();
   EXPECT_TRUE(WaitUntilNothingRunsIn(game_.path()));
   auto changed = harness::ChangedFiles(before, harness::Snapshot(game_.path()));
   for (const std::string& name : changed) EXPECT_EQ(name, "door.log");
@@ -394,22 +402,14 @@ class BridgedLineTest : public TelnetPlayTest {
   // scripts/telnet-line.sh answers the call: the bridge, then the door on
   // the line once the caller is connected.
   void Connect() {
-    port_ = FreePort();
-    ASSERT_GT(port_, 0);
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    fcntl(out[0], F_SETFD, FD_CLOEXEC);
     std::string script = std::string(SOURCE_ROOT) + "/scripts/telnet-line.sh";
-    answer_ = Spawn({"/bin/sh", script, std::to_string(port_), link_, game_.path(),
-                     harness::DoorGamePath(), drop_},
-                    work_.path(), -1, out[1], logFd_);
-    pids_.push_back(answer_);
-    close(out[1]);
-    local_ = std::make_unique<Caller>(out[0]);
-    ASSERT_TRUE(WaitListening(port_, answer_)) << ProcessLog();
+    answer_ = StartListener(
+        {"/bin/sh", script, "PORT", link_, game_.path(), harness::DoorGamePath(), drop_},
+        work_.path(), port_, &local_);
+    ASSERT_GT(answer_, 0);
     int fd = ConnectTo(port_);
     ASSERT_GE(fd, 0);
-    caller_ = std::make_unique<Caller>(fd);
+    caller_ = std::make_unique<Stream>(fd);
   }
 
   std::string socat_;
@@ -417,38 +417,34 @@ class BridgedLineTest : public TelnetPlayTest {
   std::string drop_;
   int port_ = -1;
   pid_t answer_ = -1;
-  std::unique_ptr<Caller> caller_;
-  std::unique_ptr<Caller> local_;  // the door's local screen
+  std::unique_ptr<Stream> caller_;
+  std::unique_ptr<Stream> local_;  // the door's local screen
 };
 
 TEST_F(BridgedLineTest, RemoteCallerPlaysAVisitWhileTheSysopWatches) {
   Connect();
-  caller_->Play(kVisit);
+  caller_->Play(FullVisit(), local_.get());
   ASSERT_TRUE(caller_->Sees("Exiting Program, Returning to BBS\r\n"));
   local_->ReadToEnd();
-  EXPECT_EQ(WaitFor(answer_), 0) << ProcessLog();
+  EXPECT_EQ(WaitForExit(answer_), 0) << ProcessLog();
   // The visit is over: the bridge has hung up on the caller.
   caller_->ReadToEnd();
 
   std::string modem = "Modem at address: " + link_ + " CTS: 0\r\n";
   ASSERT_EQ(local_->seen.rfind(modem, 0), 0u) << Printable(local_->seen);
   EXPECT_EQ(caller_->seen, local_->seen.substr(modem.size()));
-  auto users = harness::ReadUsers(game_.path());
-  ASSERT_FALSE(users.empty());
-  EXPECT_EQ(users[0].bbsAlias, "TESTER");
+  serial_support::ExpectNewCallerSaved(game_.path());
 }
 
 TEST_F(BridgedLineTest, CallerDroppingTheConnectionEndsTheVisitWithNoCarrier) {
   auto before = harness::Snapshot(game_.path());
   Connect();
-  caller_->Play({kVisit.begin(), kVisit.end() - 2});
+  caller_->Play(UpToTheRoll(), local_.get());
   ASSERT_TRUE(caller_->Sees("Keep these Stats?"));
   caller_->Close();
   local_->ReadToEnd();
-  EXPECT_EQ(WaitFor(answer_), 0) << ProcessLog();
-  ASSERT_GE(local_->seen.size(), 12u);
-  EXPECT_EQ(local_->seen.substr(local_->seen.size() - 12), "No Carrier\r\n")
-      << Printable(local_->seen);
+  EXPECT_EQ(WaitForExit(answer_), 0) << ProcessLog();
+  serial_support::ExpectEndsWithNoCarrier(local_->seen);
   auto changed = harness::ChangedFiles(before, harness::Snapshot(game_.path()));
   EXPECT_EQ(changed, std::vector<std::string>{"door.log"});
 }
