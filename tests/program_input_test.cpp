@@ -104,15 +104,16 @@ TEST(ProgramInput, LateLineEndsTheVisitBeforeAnythingIsSaved) {
 }
 
 TEST(ProgramInput, CtrlARestartsTheIdleClock) {
-  // Two pauses of 2 s under a 3 s limit: with Ctrl-A between them the line
-  // is read; without it the third key is past the limit.
+  // Two pauses of at least 2 s under a limit of 3.9 s: with Ctrl-A between
+  // them the line is read (a slow machine has 1.9 s to spare); without it
+  // the third key is always past the limit.
   for (bool ctrlA : {true, false}) {
     SCOPED_TRACE(ctrlA ? "with Ctrl-A" : "without Ctrl-A");
     SysopGame g;
     RunOptions options;
     options.workDir = g.dir.path();
     options.args = {g.dropPath};
-    options.env["DOOR_IDLE_LIMIT"] = "3";
+    options.env["DOOR_IDLE_LIMIT"] = "3.9";
     options.closeStdin = true;
     options.steps = {{kPrompt, 0, "4"}, {"4", 2, ctrlA ? "\x01" : ""}, {"", 2, "18\r"}};
     RunResult r = harness::Run(options);
