@@ -254,6 +254,31 @@ TEST_F(StarterWorld, EveryReachableRoomLeadsBackToTheSquare) {
   for (int n : Reachable(21)) EXPECT_TRUE(back.count(n)) << "room " << n << " has no way back to room 21";
 }
 
+TEST_F(StarterWorld, NoLandRoomNeedsABoatToGetBackToTheSquare) {
+  // A caller without a boat (on foot, or dropped off by a spell) walks home
+  // from every dock, shore and town; only the islands need a boat.
+  auto water = [](int n) { return Room(n).terrain == "WATER"; };
+  std::map<int, std::vector<int>> into;
+  for (int n = 1; n <= static_cast<int>(world_->rooms.size()); ++n)
+    for (int d = 0; d < 6; ++d) {
+      int m = To(n, static_cast<Dir>(d));
+      if (Open(n, static_cast<Dir>(d)) && IsRoom(m) && !water(n) && !water(m)) into[m].push_back(n);
+    }
+  std::set<int> back{21};
+  std::queue<int> todo;
+  todo.push(21);
+  while (!todo.empty()) {
+    int n = todo.front();
+    todo.pop();
+    for (int m : into[n])
+      if (back.insert(m).second) todo.push(m);
+  }
+  for (int n : Reachable(21))
+    if (!water(n) && Room(n).terrain != "ISLAND") {
+      EXPECT_TRUE(back.count(n)) << "room " << n << " (" << Room(n).terrain << ") needs a boat to get home";
+    }
+}
+
 TEST_F(StarterWorld, TeleportLandingsHaveAWayOut) {
   // Teleport moves up to 11 room numbers; wherever it lands near a room
   // walked to, there is an open exit back to the walked rooms.
