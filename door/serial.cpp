@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,8 +62,12 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-// A whole line holding one decimal number (optional sign); false otherwise.
-bool ParseWholeNumber(const std::string& text, long& value) {
+// A line that starts with one decimal number (optional sign), the way a
+// number is read from a text line: leading blanks are skipped, and a blank
+// ends the number and the rest of the line is not read. False otherwise.
+bool ParseWholeNumber(const std::string& line, long& value) {
+  std::string text = Trim(line);
+  text = text.substr(0, text.find_first_of(" \t"));
   if (text.empty()) return false;
   size_t pos = 0;
   bool negative = false;
@@ -92,7 +97,11 @@ bool ReadConfigLines(const std::string& name, std::vector<std::string>& lines) {
   std::string path = MatchFileName(name);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // A directory of that name is no file to read.
+  struct stat info {};
+  bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   close(fd);
+  if (!regular) return false;
   lines = ReadTextLines(path);
   return true;
 }
@@ -194,6 +203,7 @@ void ReadModemConfig(int port) {
   std::string address = lines.empty() ? "" : Trim(lines[0]);
   long number = 0;
   if (ParseWholeNumber(address, number)) {
+    address = std::to_string(number);
     int found = -1;
     for (int i = 0; i < kPortCount; ++i) {
       if (kPresetAddress[i] == number) found = i;
@@ -208,7 +218,7 @@ void ReadModemConfig(int port) {
   }
 
   // Line 2: the CTS setting; only bit 0 matters.
-  std::string cts = lines.size() < 2 ? "" : Trim(lines[1]);
+  std::string cts = lines.size() < 2 ? "" : lines[1];
   if (!ParseWholeNumber(cts, number) || number < 0 || number > 255) {
     ConfigStop("Invalid cts in MODEM.CFG.");
   }

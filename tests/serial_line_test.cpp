@@ -503,6 +503,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Modem at address: 1000 CTS: 0\r\ndevice=/dev/ttyS2 address=1000 cts=0\r\n", 0},
         ConfigCase{"AddressWithBlanks", " 744 \n 3\n", 0, false,
                    "Modem at address: 744 CTS: 3\r\ndevice=/dev/ttyS3 address=744 cts=3\r\n", 0},
+        ConfigCase{"NumberReadUpToABlank", "0760 COM2\r\n1 wait\r\n", 0, false,
+                   "Modem at address: 760 CTS: 1\r\ndevice=/dev/ttyS1 address=760 cts=1\r\n", 0},
         ConfigCase{"DevicePath", "@\n0\n", 2, true,
                    "Modem at address: @ CTS: 0\r\ndevice=@ address=1000 cts=0\r\n", 0},
         ConfigCase{"NotAnAddress", "COM2\n0\n", 0, true, "Invalid address in MODEM.CFG.\r\n", 0},
@@ -510,6 +512,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"EmptyFile", "", 0, true, "Invalid address in MODEM.CFG.\r\n", 0},
         ConfigCase{"CtsNotANumber", "@\nyes\n", 0, true, "Invalid cts in MODEM.CFG.\r\n", 0},
         ConfigCase{"CtsMissing", "@\n", 0, true, "Invalid cts in MODEM.CFG.\r\n", 0},
+        ConfigCase{"CtsGluedToText", "@\n1x\n", 0, true, "Invalid cts in MODEM.CFG.\r\n", 0},
+        ConfigCase{"AddressGluedToText", "760x\n0\n", 0, true,
+                   "Invalid address in MODEM.CFG.\r\n", 0},
         ConfigCase{"DeviceMissing", "/nonexistent-dir/ttyX\n0\n", 0, true,
                    "/nonexistent-dir/ttyX", kPathNotFound}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -522,6 +527,18 @@ TEST_F(SerialLineTest, ConfigFileNameMatchedWithoutCase) {
   });
   Outcome o = Finish();
   EXPECT_EQ(o.local, "Modem at address: 760 CTS: 0\r\ndevice=/dev/ttyS1\r\n");
+}
+
+TEST_F(SerialLineTest, ConfigThatIsADirectoryKeepsThePresets) {
+  fs::create_directory(dir_ / "MODEM.CFG");
+  Start([] {
+    ReadModemConfig(3);
+    LocalLine("device=" + SerialDevicePath(3) + " address=" +
+              std::to_string(SerialPortAddress(3)));
+  });
+  Outcome o = Finish();
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.local, "device=/dev/ttyS3 address=744\r\n");
 }
 
 }  // namespace
