@@ -9,7 +9,7 @@
 # GAME_DIR with the drop file (line 15: 1, a remote caller) on this terminal,
 # which is the sysop's local screen and keyboard. When door_game lets go of
 # the line the bridge sends what is left and hangs up on the caller (a bridge
-# still there a few seconds later, as when door_game never opened the line,
+# still there ten seconds later, as when door_game never opened the line,
 # is stopped). The exit code is door_game's.
 set -eu
 
@@ -43,7 +43,7 @@ status=0
 "$door" "$drop" || status=$?
 
 tries=0
-while kill -0 "$bridge" 2>/dev/null && [ "$tries" -lt 50 ]; do
+while kill -0 "$bridge" 2>/dev/null && [ "$tries" -lt 100 ]; do
   sleep 0.1
   tries=$((tries + 1))
 done
