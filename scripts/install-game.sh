@@ -47,12 +47,15 @@ for p in "${targets[@]}"; do
   install -m 755 "$(find "$build" -type f -name "$p" -perm -u+x | head -n 1)" "$dir/$p"
 done
 
+editor_line=""
+if [[ -x "$dir/world_editor" ]]; then
+  editor_line="Sysop editor:    cd $dir && ./world_editor /path/to/CHAIN.TXT"$'\n'
+fi
 cat <<EOF
 Installed into $dir: ${targets[*]}
 Door command for the BBS (run in the game directory, CHAIN.TXT drop file):
     cd $dir && ./door_game /path/to/CHAIN.TXT
 Daily event:     cd $dir && ./daily_maint
 Monster revival: cd $dir && ./monster_maint
-$( [[ -x "$dir/world_editor" ]] && echo "Sysop editor:    cd $dir && ./world_editor /path/to/CHAIN.TXT" )
-The settings file $dir/door_game.toml holds the reset codes; keep it mode 600.
+${editor_line}The settings file $dir/door_game.toml holds the reset codes; keep it mode 600.
 EOF
