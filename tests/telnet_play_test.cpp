@@ -2,8 +2,9 @@
 // door_game as a stdio door started by telnetd for one connection that socat
 // accepts, driven by the telnet client on a pseudo-terminal; and door_game
 // with a remote caller on a serial line that socat bridges from a TCP port
-// to a pseudo-terminal named in MODEM.CFG. Every process is bounded in time
-// and ends by itself when the visit ends.
+// to a pseudo-terminal named in MODEM.CFG. Every process ends by itself when
+// the visit ends; whatever a failing test leaves running is stopped at its
+// end.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,9 +25,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
-#include <memory>
 #include <string>
 #include <vector>
 
