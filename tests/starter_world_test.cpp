@@ -373,6 +373,22 @@ TEST_F(StarterWorld, MonstersFillEveryBandAndStandWhereTheyCanMove) {
       }
 }
 
+TEST_F(StarterWorld, EveryStartTownHasWeakCreaturesNearby) {
+  // What the races screen promises: a new character of any race finds
+  // something it can beat within a short walk of its start room.
+  for (int start : {21, 2543, 513, 2604, 2497, 1118}) {
+    int nearest = -1;
+    for (size_t i = 0; i < 95; ++i) {
+      const MonsterRecord& m = world_->monsters[i];
+      if (m.name.empty() || m.alignment == "LAWFUL GOOD" || m.hitPoints > 6 || m.weaponDamage > 3) continue;
+      int moves = Moves(start, m.location);
+      if (moves >= 0 && (nearest < 0 || moves < nearest)) nearest = moves;
+    }
+    EXPECT_GE(nearest, 0) << "start room " << start;
+    EXPECT_LE(nearest, 20) << "start room " << start;
+  }
+}
+
 TEST_F(StarterWorld, TheWizardNorthOfTheGuildAnswersWords) {
   const MonsterRecord* wizard = nullptr;
   for (const auto& m : world_->monsters)
