@@ -452,13 +452,15 @@ std::string KnownKeys(std::initializer_list<std::string_view> extra, auto const&
 
 template <class R>
 void GetPlainRecord(const toml::table& t, const std::vector<Field<R>>& fields, R& rec, const Reader& rd,
-                    const std::string& what) {
+                    const std::string& what, std::array<std::string, 4>* lines = nullptr) {
   for (auto&& [key, value] : t) {
-    if (const Field<R>* f = FindField(fields, key.str())) {
+    if (lines && key == "lines") {
+      rd.Texts(value, 78, what + "lines", *lines);
+    } else if (const Field<R>* f = FindField(fields, key.str())) {
       GetField(*f, value, rec, rd, what);
     } else {
       rd.Fail(key.source(), what + "unknown field '" + std::string(key.str()) + "' (known: " +
-                                KnownKeys({}, fields) + ")");
+                                (lines ? KnownKeys({"lines"}, fields) : KnownKeys({}, fields)) + ")");
     }
   }
 }
@@ -985,14 +987,7 @@ void TextToWorld(const WorldText& files, GameWorld& w, std::vector<std::string>&
             GetRoom(*t, w.rooms[i], rd, prefix);
             break;
           case RecordKind::kExtended:
-            for (auto&& [fk, fv] : *t) {
-              if (fk == "lines")
-                rd.Texts(fv, 78, prefix + "lines", w.extended[i].lines);
-              else if (const auto* f = FindField(ExtendedFields(), fk.str()))
-                GetField(*f, fv, w.extended[i], rd, prefix);
-              else
-                rd.Fail(fk.source(), prefix + "unknown field '" + std::string(fk.str()) + "' (known: room, lines)");
-            }
+            GetPlainRecord(*t, ExtendedFields(), w.extended[i], rd, prefix, &w.extended[i].lines);
             break;
           case RecordKind::kMonster:
             for (auto&& [fk, fv] : *t) {
@@ -1025,30 +1020,20 @@ void TextToWorld(const WorldText& files, GameWorld& w, std::vector<std::string>&
             }
             break;
           case RecordKind::kWeapon:
-            GetPlainRecord(*t, WeaponFields(), w.weapons[i], rd, prefix);
+          case RecordKind::kWeaponBackup:
+            GetPlainRecord(*t, WeaponFields(), (k->kind == RecordKind::kWeapon ? w.weapons : w.weaponBackup)[i], rd,
+                           prefix);
             break;
           case RecordKind::kArmor:
-            GetPlainRecord(*t, ArmorFields(), w.armors[i], rd, prefix);
-            break;
-          case RecordKind::kWeaponBackup:
-            GetPlainRecord(*t, WeaponFields(), w.weaponBackup[i], rd, prefix);
-            break;
           case RecordKind::kArmorBackup:
-            GetPlainRecord(*t, ArmorFields(), w.armorBackup[i], rd, prefix);
+            GetPlainRecord(*t, ArmorFields(), (k->kind == RecordKind::kArmor ? w.armors : w.armorBackup)[i], rd,
+                           prefix);
             break;
           case RecordKind::kTrap:
             GetPlainRecord(*t, TrapFields(), w.traps[i], rd, prefix);
             break;
           case RecordKind::kMessage:
-            for (auto&& [fk, fv] : *t) {
-              if (fk == "lines")
-                rd.Texts(fv, 78, prefix + "lines", w.messages[i].lines);
-              else if (const auto* f = FindField(MessageFields(), fk.str()))
-                GetField(*f, fv, w.messages[i], rd, prefix);
-              else
-                rd.Fail(fk.source(),
-                        prefix + "unknown field '" + std::string(fk.str()) + "' (known: title, author, lines)");
-            }
+            GetPlainRecord(*t, MessageFields(), w.messages[i], rd, prefix, &w.messages[i].lines);
             break;
           case RecordKind::kUser:
             GetCharacter(*t, w.users[i], rd, prefix);
