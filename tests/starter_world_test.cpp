@@ -158,6 +158,30 @@ class StarterWorld : public ::testing::Test {
     return seen;
   }
 
+  // Rooms from which `target` can be reached by open exits, over land only
+  // when `landOnly` (no move into or out of a water room).
+  static std::set<int> LeadingTo(int target, bool landOnly) {
+    auto water = [](int n) { return Room(n).terrain == "WATER"; };
+    std::map<int, std::vector<int>> into;  // room -> rooms with an open exit to it
+    for (int n = 1; n <= static_cast<int>(world_->rooms.size()); ++n)
+      for (int d = 0; d < 6; ++d) {
+        int m = To(n, static_cast<Dir>(d));
+        if (!Open(n, static_cast<Dir>(d)) || !IsRoom(m)) continue;
+        if (landOnly && (water(n) || water(m))) continue;
+        into[m].push_back(n);
+      }
+    std::set<int> back{target};
+    std::queue<int> todo;
+    todo.push(target);
+    while (!todo.empty()) {
+      int n = todo.front();
+      todo.pop();
+      for (int m : into[n])
+        if (back.insert(m).second) todo.push(m);
+    }
+    return back;
+  }
+
   // Fewest moves on foot from `from` to `to` (water rooms left out); -1 when
   // there is no way.
   static int Moves(int from, int to) {
@@ -236,45 +260,16 @@ TEST_F(StarterWorld, NoReachableRoomIsUnExitableOrLeadsPastTheWorld) {
 TEST_F(StarterWorld, EveryReachableRoomLeadsBackToTheSquare) {
   // No one-way path strands a caller: from every room reached on foot the
   // square can be reached again (jail cells while jailed aside).
-  std::map<int, std::vector<int>> into;  // room -> rooms with an open exit to it
-  for (int n = 1; n <= static_cast<int>(world_->rooms.size()); ++n)
-    for (int d = 0; d < 6; ++d) {
-      int m = To(n, static_cast<Dir>(d));
-      if (Open(n, static_cast<Dir>(d)) && IsRoom(m)) into[m].push_back(n);
-    }
-  std::set<int> back{21};
-  std::queue<int> todo;
-  todo.push(21);
-  while (!todo.empty()) {
-    int n = todo.front();
-    todo.pop();
-    for (int m : into[n])
-      if (back.insert(m).second) todo.push(m);
-  }
+  std::set<int> back = LeadingTo(21, false);
   for (int n : Reachable(21)) EXPECT_TRUE(back.count(n)) << "room " << n << " has no way back to room 21";
 }
 
 TEST_F(StarterWorld, NoLandRoomNeedsABoatToGetBackToTheSquare) {
   // A caller without a boat (on foot, or dropped off by a spell) walks home
   // from every dock, shore and town; only the islands need a boat.
-  auto water = [](int n) { return Room(n).terrain == "WATER"; };
-  std::map<int, std::vector<int>> into;
-  for (int n = 1; n <= static_cast<int>(world_->rooms.size()); ++n)
-    for (int d = 0; d < 6; ++d) {
-      int m = To(n, static_cast<Dir>(d));
-      if (Open(n, static_cast<Dir>(d)) && IsRoom(m) && !water(n) && !water(m)) into[m].push_back(n);
-    }
-  std::set<int> back{21};
-  std::queue<int> todo;
-  todo.push(21);
-  while (!todo.empty()) {
-    int n = todo.front();
-    todo.pop();
-    for (int m : into[n])
-      if (back.insert(m).second) todo.push(m);
-  }
+  std::set<int> back = LeadingTo(21, true);
   for (int n : Reachable(21))
-    if (!water(n) && Room(n).terrain != "ISLAND") {
+    if (Room(n).terrain != "WATER" && Room(n).terrain != "ISLAND") {
       EXPECT_TRUE(back.count(n)) << "room " << n << " (" << Room(n).terrain << ") needs a boat to get home";
     }
 }
