@@ -31,16 +31,17 @@ WorldFiles LivedInWorld() {
   return w;
 }
 
-struct ResetRun {
-  ScratchDir dir;
-  WorldFiles world = LivedInWorld();
+// The lived-in world in a game directory.
+struct LivedInGame : GameDir {
+  LivedInGame() { world = LivedInWorld(); }
+};
+
+struct ResetRun : LivedInGame {
   RunResult result;
   std::vector<std::string> changed;
 
   ResetRun(const DropFileFields& drop, const std::string& keys) {
-    WriteWorld(dir.path(), world);
-    WriteBytesFile(dir.File("door.log"), "");
-    std::string dropPath = WriteDropFile(dir.path(), drop);
+    std::string dropPath = Write(drop);
     auto before = Snapshot(dir.path());
     result = RunDoorGame(dir.path(), dropPath, keys, /*closeStdin=*/true);
     changed = ChangedFiles(before, Snapshot(dir.path()));
@@ -143,34 +144,30 @@ TEST(ProgramReset, PromptOnlyForTheSysopOrTheExactResetAlias) {
 }
 
 TEST(ProgramReset, VisitGoesOnWithTheRestoredCatalogues) {
-  ScratchDir dir;
-  WorldFiles w = LivedInWorld();
-  WriteWorld(dir.path(), w);
-  std::string dropPath = WriteDropFile(dir.path(), Sysop());
-  RunResult r = RunDoorGame(dir.path(), dropPath, "418\r  Q");
+  LivedInGame g;
+  const WorldFiles& w = g.world;
+  RunResult r = RunDoorGame(g.dir.path(), g.Write(Sysop()), "418\r  Q");
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos);
   // Loaded after the reset and written back at the end: still the backups.
-  EXPECT_EQ(ReadWeapons(dir.path()), w.weaponBackup);
-  EXPECT_EQ(ReadArmors(dir.path()), w.armorBackup);
-  EXPECT_EQ(ReadUsers(dir.path())[0], w.users[0]);
+  EXPECT_EQ(ReadWeapons(g.dir.path()), w.weaponBackup);
+  EXPECT_EQ(ReadArmors(g.dir.path()), w.armorBackup);
+  EXPECT_EQ(ReadUsers(g.dir.path())[0], w.users[0]);
 }
 
 TEST(ProgramReset, EraseAllUsersLeadsToANewCharacterInTheSameVisit) {
-  ScratchDir dir;
-  WorldFiles w = LivedInWorld();
-  w.users[0].experience = 900;
-  WriteWorld(dir.path(), w);
-  std::string dropPath = WriteDropFile(dir.path(), Sysop());
+  LivedInGame g;
+  g.world.users[0].experience = 900;
+  std::string dropPath = g.Write(Sysop());
   // The code; past the opening screen; the new-character questions (bbs
   // name, no instructions, fighter, no race help, human, pause, good, keep);
   // quit.
-  RunResult r = RunDoorGame(dir.path(), dropPath, "6152\r BNFNH GYQ");
+  RunResult r = RunDoorGame(g.dir.path(), dropPath, "6152\r BNFNH GYQ");
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   EXPECT_NE(r.transcript.find("Hello new user! Welcome to Kestrelby!"), std::string::npos);
-  std::vector<CharacterRecord> users = ReadUsers(dir.path());
+  std::vector<CharacterRecord> users = ReadUsers(g.dir.path());
   ASSERT_EQ(users.size(), 25u);
   EXPECT_EQ(users[0].bbsAlias, "TESTER");
   EXPECT_EQ(users[0].experience, 0);
