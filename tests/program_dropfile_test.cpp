@@ -129,3 +129,23 @@ TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndNeverTruncated) {
   ASSERT_EQ(second.exitCode, 0);
   EXPECT_EQ(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "kept by the board\r\n");
 }
+
+TEST(ProgramDropFile, LocalCallerNeverReadsTheModemConfig) {
+  // Line 15 other than 1 is a local game: a MODEM.CFG that a remote visit
+  // would refuse is not even opened, and no serial device is named.
+  for (const char* remote : {"0", "2"}) {
+    SCOPED_TRACE(std::string("line 15 is ") + remote);
+    Game g;
+    WriteBytesFile(g.dir.File("MODEM.CFG"), "COM2\r\nyes\r\n");
+    DropFileFields drop;
+    drop.lines[15] = remote;
+    drop.lines[21] = "2";
+    RunResult r = RunDoorGame(g.dir.path(), WriteDropFile(g.dir.path(), drop), "  Q");
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    std::string local = r.transcript + r.errors;
+    EXPECT_EQ(local.find("MODEM.CFG"), std::string::npos) << Printable(local);
+    EXPECT_EQ(local.find("Modem at address"), std::string::npos);
+    EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos);
+  }
+}
