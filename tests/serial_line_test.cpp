@@ -231,6 +231,30 @@ TEST_F(SerialLineTest, ColourOffDropsCodesOnBothSides) {
   EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: 0\r\nNOT HERE!\r\n<END>");
 }
 
+TEST_F(SerialLineTest, LocalCallerOutputNeverReachesTheLine) {
+  // Even with a line open, a caller who is not remote gets nothing on it
+  // (and is not read from it); the local screen still shows everything.
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    SendRaw("ready");
+    WaitForGo();
+    WaitReadable(SerialPollFd());  // the caller's key is on the line
+    gDoor.remoteCaller = false;
+    SendLine("\x03" "4LOCAL ONLY");
+    SendRaw(RemoteKeyWaiting() ? "read" : "unread");
+    gDoor.remoteCaller = true;
+    SendRaw("<END>");
+  });
+  ASSERT_TRUE(CallerSees("ready"));
+  CallerTypes("x");
+  Go();
+  ASSERT_TRUE(CallerSees("<END>"));
+  Outcome o = Finish();
+  EXPECT_EQ(o.caller, "ready<END>");
+  EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: 0\r\nready\x1b[0;31mLOCAL ONLY\r\nunread<END>");
+}
+
 // ---------------------------------------------------------------- keys
 
 TEST_F(SerialLineTest, KeysFromCallerAndLocalKeyboardBothWorkAndTheLineWins) {
