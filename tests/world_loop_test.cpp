@@ -43,6 +43,47 @@ TEST(WorldLoop, UnExitableRoomSendsTheCharacterToRoomOne) {
   EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).location, 1);
 }
 
+// A dropped item stays named as equipped while the caller is in the world;
+// entering again with nothing of its kind carried forgets it. Armor still
+// carried keeps its equipment.
+TEST(WorldLoop, EnteringForgetsTheEquipmentOfAnEmptyKind) {
+  Fixture f;
+  f.NoRat();
+  CharacterRecord& me = f.me();
+  me.weapons[2] = WeaponRecord{"SWORD", "FT", 0, 0, 8, 1, 4};
+  me.armors[3] = ArmorRecord{"ROBE", "FTMC", 0, 1, 2};
+  me.equippedWeapon = "SWORD";
+  me.equippedMissile = "SLING";
+  me.weaponDamage = 8;
+  me.weaponBonus = 1;
+  me.missileDamage = 3;
+  me.missileBonus = 2;
+  me.equippedArmor = "ROBE";
+  me.armorModifier = 2;
+  {
+    SCOPED_TRACE("dropped, then out with X");
+    Session s;
+    Play(s, f, "LSWORD\r X");
+    const CharacterRecord saved = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(saved.equippedWeapon, "SWORD");
+    EXPECT_EQ(saved.weaponDamage, 8);
+  }
+  {
+    SCOPED_TRACE("dropped, out and in again");
+    Session s;
+    Play(s, f, "LSWORD\r X", false, "1", "E" + kPad + "X" + kPad + "Q");
+    const CharacterRecord saved = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(saved.equippedWeapon, "");
+    EXPECT_EQ(saved.equippedMissile, "");
+    EXPECT_EQ(saved.weaponDamage, 0);
+    EXPECT_EQ(saved.weaponBonus, 0);
+    EXPECT_EQ(saved.missileDamage, 0);
+    EXPECT_EQ(saved.missileBonus, 0);
+    EXPECT_EQ(saved.equippedArmor, "ROBE");
+    EXPECT_EQ(saved.armorModifier, 2);
+  }
+}
+
 TEST(WorldLoop, ServicesComeBackEveryCycle) {
   struct Case {
     const char* name;
