@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "game/session.h"
+#include "game/town_map.h"
+#include "tests/harness/capture.h"
 #include "tests/world_fixture.h"
 
 using namespace world_test;
@@ -243,4 +246,27 @@ TEST(WorldRoomDisplay, TownMapLabelsOfEverySide) {
     }
     EXPECT_NE(s.out().find(expected), std::string::npos) << harness::Printable(s.out());
   }
+}
+
+// While secret doors are being looked for, closed sides draw no wall; the
+// middle line still ends where the east side would stand. Called in
+// memory: no file sets the search going. Colour codes stay off.
+TEST(WorldRoomDisplay, TownMapLeavesTheWallsOutWhileSecretDoorsAreSought) {
+  gs = SessionState{};
+  gs.currentRoom.exitOpen[0] = 1;    // north open
+  gs.currentRoom.exitOpen[5] = 1;    // down open but secret: no arrow
+  gs.currentRoom.secretExit[5] = 1;
+  gs.seeSecretDoors = true;
+  std::string out;
+  {
+    harness::StdoutCapture capture;
+    ShowTownMap(1000);
+    out = capture.Take();
+  }
+  EXPECT_EQ(harness::Printable(out),
+            harness::Printable("    " + kTopLeft + kLine + "   " + kLine + kTopRight + "\r\n" +
+                               "    " + kSide + "     " + kSide + "\r\n" +
+                               "     \r\n" +
+                               "    " + kSide + "     " + kSide + "\r\n" +
+                               "    " + kBottomLeft + kLine + kLine + kBottomRight + "\r\n"));
 }
