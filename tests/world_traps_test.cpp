@@ -56,3 +56,25 @@ TEST(WorldTraps, OnlyTheFirstTrapOfTheRoomIsRolled) {
     EXPECT_EQ(traps.at(6), (TrapRecord{"FALLING ROCK", 2, 21, 100}));
   }
 }
+
+// A caller who stays in a trapped room meets its roll again in every cycle
+// until the trap has gone off; after that it stays quiet.
+TEST(WorldTraps, StayingInTheRoomRollsTheTrapEachCycleUntilItGoesOff) {
+  bool laterCycle = false;
+  for (int seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    Fixture f;
+    f.NoRat();
+    f.me().hitPoints = 50;
+    f.world.traps[0] = TrapRecord{"LOOSE STONE", 1, 21, 30};
+    Session s;
+    std::string keys;
+    for (int i = 0; i < 20; ++i) keys += "I  ";
+    Play(s, f, keys + "X", false, std::to_string(seed));
+    const std::string& out = s.out();
+    EXPECT_LE(Count(out, "run into a LOOSE STONE !"), 1u);
+    const size_t fired = out.find("run into a LOOSE STONE !");
+    if (fired != std::string::npos && fired > out.find("Command [")) laterCycle = true;
+  }
+  EXPECT_TRUE(laterCycle);
+}
