@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/room_display.h"
 #include "game/session.h"
 #include "game/town_map.h"
 #include "tests/harness/capture.h"
@@ -269,4 +270,29 @@ TEST(WorldRoomDisplay, TownMapLeavesTheWallsOutWhileSecretDoorsAreSought) {
                                "     \r\n" +
                                "    " + kSide + "     " + kSide + "\r\n" +
                                "    " + kBottomLeft + kLine + kLine + kBottomRight + "\r\n"));
+}
+
+// The deep rooms are lit for the rest of the visit once the light is on.
+// Called in memory: nothing in the files turns the light on.
+TEST(WorldRoomDisplay, LightShowsTheExitsOfADeepRoom) {
+  for (bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light on" : "dark");
+    gs = SessionState{};
+    gs.currentRoom.description = "In the deep.";
+    gs.currentRoom.exitOpen[0] = 1;
+    gs.currentRoom.exits[0] = 2699;
+    gs.showExits = true;
+    gs.lightOn = light;
+    std::string out;
+    {
+      harness::StdoutCapture capture;
+      ShowRoom(2700, 5);
+      out = capture.Take();
+    }
+    EXPECT_EQ(gs.inDarkness, !light);
+    EXPECT_EQ(out, light ? "You are In the deep.\r\nThere are exits to the:  North \r\n"
+                           "You have 5 turns left\r\n"
+                         : "You are In the deep.\r\nThere are exits to the:   IT'S DARK!\r\n"
+                           "\r\nYou have 5 turns left\r\n");
+  }
 }
