@@ -107,7 +107,7 @@ TEST(WorldMovement, JailCellsLockTheHorizontalExitsWhileJailed) {
 }
 
 // Room 21 is the shore, 22 and 23 east of it water, 17 (north of 23)
-// forest.
+// forest, and a cave lies below 22.
 TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
   struct Case {
     const char* name;
@@ -127,6 +127,7 @@ TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
        {"You enter the Cool Waters"}},
       {"reached water without a boat", {}, 22, "E X", 23, 98, {}},
       {"trieme", {{1, "TRIEME"}}, 22, "W X", 21, 97, {}},
+      {"down from the water into a cave", {}, 22, "D X", 30, 99, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,6 +137,8 @@ TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
     f.Room(22).terrain = "WATER";
     f.Room(23).terrain = "WATER";
     f.Room(17).terrain = "FOREST";
+    f.Room(30).terrain = "CAVE";
+    f.Link(22, 6, 30);
     for (auto [slot, boat] : c.slots) f.me().weapons[slot] = WeaponRecord{boat, "FTMC", 0, 0, 0, 0, 0};
     f.StandIn(c.start);
     Session s;
