@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "door/console.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
@@ -146,9 +147,12 @@ bool ModemBits(int& bits) {
   return false;
 }
 
-// Waits for CTS when the line reports it; false when it stays down too long.
+// Waits for CTS when the line reports it; false when it stays down too long
+// or a hang-up signal came (the board kills the door soon after, and the
+// line's setting must be restored before that).
 bool WaitForClearToSend(double deadline) {
   for (;;) {
+    if (ConsoleSignalled()) return false;
     int bits = 0;
     if (!ModemBits(bits)) return !lineGone;
     if ((bits & TIOCM_CTS) != 0) return true;
@@ -159,9 +163,10 @@ bool WaitForClearToSend(double deadline) {
 }
 
 // Writes the byte, waiting for room in the line's output queue until the
-// deadline.
+// deadline or a hang-up signal.
 bool WriteByte(uint8_t byte, double deadline) {
   for (;;) {
+    if (ConsoleSignalled()) return false;
     ssize_t n = write(lineFd, &byte, 1);
     if (n == 1) return true;
     if (n < 0 && errno == EINTR) continue;
@@ -171,9 +176,13 @@ bool WriteByte(uint8_t byte, double deadline) {
     }
     double left = deadline - MonotonicSeconds();
     if (left <= 0) return false;
-    struct pollfd p {lineFd, POLLOUT, 0};
+    // The signal pipe wakes the wait even for a signal that came just
+    // before it began.
+    struct pollfd fds[2] = {{lineFd, POLLOUT, 0}, {ConsoleSignalFd(), POLLIN, 0}};
+    struct pollfd& p = fds[0];
+    nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     int ms = static_cast<int>(left * 1000.0) + 1;
-    int r = poll(&p, 1, ms);
+    int r = poll(fds, count, ms);
     if (r < 0 && errno != EINTR) {
       lineGone = true;
       return false;

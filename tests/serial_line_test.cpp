@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -379,6 +380,46 @@ TEST_F(SerialLineTest, CallerHangingUpWhileTheDoorSendsEndsTheVisit) {
   Outcome o = Finish();
   EXPECT_EQ(o.exitCode, 0);
   serial_support::ExpectEndsWithNoCarrier(o.local);
+}
+
+// The process state letter from /proc (R running, S sleeping, ...).
+char ProcessState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+TEST_F(SerialLineTest, HangUpSignalWhileTheLineIsFullEndsTheVisitAtOnce) {
+  // A caller who stops reading fills the line; the board's hang-up signal
+  // must still end the visit then, not when the wait for room gives up,
+  // since the board kills the door a few seconds later.
+  ConfigureLine();
+  Start([] {
+    OpenSerial(0);
+    LocalLine("SENDING");
+    for (;;) SendRaw("x");
+  });
+  ASSERT_TRUE(local_.Sees("SENDING"));
+  // The line is never read here, so the door ends up asleep in its wait for
+  // room on it (the local screen is read, so that is not what it waits on).
+  long long end = serial_support::NowMs() + kWaitMs;
+  while (ProcessState(pid_) != 'S' && serial_support::NowMs() < end) local_.DrainSome();
+  ASSERT_EQ(ProcessState(pid_), 'S');
+  ASSERT_EQ(kill(pid_, SIGHUP), 0);
+  int status = 0;
+  pid_t done = 0;
+  end = serial_support::NowMs() + 10000;  // the wait for room lasts 30 s
+  while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && serial_support::NowMs() < end) {
+    local_.DrainSome();
+    usleep(10000);
+  }
+  caller_.DrainSome();
+  ASSERT_EQ(done, pid_) << "the door kept waiting for the line";
+  pid_ = -1;
+  local_.DrainSome();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  serial_support::ExpectEndsWithNoCarrier(local_.seen);
 }
 
 // ---------------------------------------------------------------- line setting
