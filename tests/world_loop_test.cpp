@@ -272,6 +272,35 @@ TEST(WorldLoop, EvilMonstersAttackGoodCharactersOftenButNotAlways) {
   EXPECT_LT(attacks, 40u);
 }
 
+// A 12-sided roll below the threshold of the pair attacks: 600 cycles give
+// about 50 attacks for every step of the threshold above 1.
+TEST(WorldLoop, AmbushChancesFollowBothAlignments) {
+  struct Case {
+    const char* monster;
+    const char* character;
+    int threshold;
+  };
+  const std::vector<Case> cases = {
+      {"EVIL", "GOOD", 8},    {"EVIL", "NEUTRAL", 5},    {"EVIL", "EVIL", 2},
+      {"NEUTRAL", "GOOD", 6}, {"NEUTRAL", "NEUTRAL", 6}, {"NEUTRAL", "EVIL", 6},
+      {"GOOD", "GOOD", 2},    {"GOOD", "NEUTRAL", 5},    {"GOOD", "EVIL", 8},
+      {"evil", "GOOD", 0},  // compared exactly
+  };
+  const int cycles = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.monster) + " against " + c.character);
+    Fixture f;
+    f.NoRat();
+    Rooted(f.Monster(3, "FIEND", 21, 10, c.monster));
+    f.me().alignment = c.character;
+    Session s;
+    Play(s, f, Repeat("I ", cycles - 1) + "X");
+    const int attacks = static_cast<int>(Count(s.out(), "The FIEND Attacks you!\r\n"));
+    const int expected = c.threshold > 0 ? cycles * (c.threshold - 1) / 12 : 0;
+    EXPECT_NEAR(attacks, expected, 40);
+  }
+}
+
 // The loop saves the world itself when the turns run out or the character
 // dies; the caller then hangs up in the main menu, so the end of the visit
 // saves nothing more.
