@@ -186,6 +186,44 @@ TEST(WorldLoop, MonstersWanderOnlyOntoTheirTerrain) {
   EXPECT_EQ(static_cast<size_t>(eelsInLake), Count(s.out(), "EEL enters the room\r\n"));
 }
 
+// Rooms 21 and 22 lead into each other every way, so whichever band moves
+// in a cycle, its monster steps once, with one line. Snow stops the
+// wandering in about half of the cycles.
+TEST(WorldLoop, SnowHalvesTheWandering) {
+  Fixture f;
+  f.NoRat();
+  for (int d = 1; d <= 6; ++d) {
+    f.Link(21, d, 22);
+    f.Link(22, d, 21);
+  }
+  for (int head : kBandHeads) f.Monster(head, "WOLF", 21);
+  const auto moves = [](const Session& s) {
+    return Count(s.out(), "WOLF left the Room\r\n") + Count(s.out(), "WOLF enters the room\r\n");
+  };
+  const int cycles = 200;
+  bool snowSeen = false;
+  bool clearSeen = false;
+  for (int seed = 1; seed <= 400 && !(snowSeen && clearSeen); ++seed) {
+    Session probe;
+    Play(probe, f, "X", false, std::to_string(seed));
+    const bool snow = probe.out().find("Due to an Unexpected Overnight snow") != std::string::npos;
+    if ((snow && snowSeen) || (!snow && clearSeen)) continue;
+    SCOPED_TRACE(snow ? "snowing" : "clear");
+    Session s;
+    Play(s, f, Repeat("I ", cycles - 1) + "X", false, std::to_string(seed));
+    if (snow) {
+      snowSeen = true;
+      EXPECT_GT(moves(s), 70u);
+      EXPECT_LT(moves(s), 130u);
+    } else {
+      clearSeen = true;
+      EXPECT_EQ(moves(s), static_cast<size_t>(cycles));
+    }
+  }
+  EXPECT_TRUE(snowSeen);
+  EXPECT_TRUE(clearSeen);
+}
+
 TEST(WorldLoop, MonstersLeaveAndTheBandsAbove95NeverMove) {
   Fixture f;
   f.NoRat();
