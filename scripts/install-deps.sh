@@ -11,6 +11,7 @@ packages=(
   libcli11-dev                            # command lines of the tools
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
   time                                    # bench/visit_bench.sh
+  luit                                    # ./play.sh: code page 437 on a UTF-8 terminal
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
