@@ -4,29 +4,14 @@
 #include <string>
 
 #include "door/output.h"
+#include "game/rules.h"
 #include "game/session.h"
-
-namespace {
-
-std::string ClassName(int characterClass) {
-  switch (characterClass) {
-    case 1: return "Fighter";
-    case 2: return "Magic User";
-    case 3: return "Thief";
-    case 4: return "Cleric";
-    default: return "";
-  }
-}
-
-bool CastsSpells(int characterClass) { return characterClass == 2 || characterClass == 4; }
-
-}  // namespace
 
 void ShowCharacterSheet() {
   const CharacterRecord& c = gs.character;
   SendLine("\x03" "9Name:  \x03" "E" + (c.alias.empty() ? c.bbsAlias : c.alias));
   SendText("\x03" "9Class:  \x03" "E");
-  SendLine(ClassName(c.characterClass));
+  SendLine(rules::ClassName(c.characterClass));
   SendLine("\x03" "9Alignment:  \x03" "E" + c.alignment);
   SendLine("\x03" "9Experience:  \x03" "E" + FormatNumber(c.experience));
   SendLine("\x03" "9Gold:  \x03" "E" + FormatNumber(c.gold));
@@ -34,7 +19,7 @@ void ShowCharacterSheet() {
            FormatNumber(c.weightCapacity));
   SendLine("\x03" "9Hit Points:  \x03" "E" + FormatNumber(c.hitPoints) + " \x03" "9/\x03" "E " +
            FormatNumber(c.maxHitPoints));
-  if (CastsSpells(c.characterClass))
+  if (rules::CastsSpells(c.characterClass))
     SendLine("\x03" "9Spell Points:  \x03" "E" + FormatNumber(c.spellPoints) + " \x03" "9/\x03" "E " +
              FormatNumber(c.maxSpellPoints));
   SendLine("\x03" "9Armor Class:  \x03" "E" + FormatNumber(c.armorClass));
@@ -52,7 +37,7 @@ void ShowCharacterSheet() {
   if (c.armors[1].name.empty()) SendLine(c.equippedArmor);
   for (const ArmorRecord& a : c.armors)
     if (!a.name.empty()) SendLine(a.name);
-  if (CastsSpells(c.characterClass)) {
+  if (rules::CastsSpells(c.characterClass)) {
     SendLine("\x03" "9Known Spells:");
     for (int k = 1; k <= c.spells.size(); ++k) {
       if (c.spells[k].name.empty()) continue;

@@ -5,6 +5,7 @@
 #include "data/bytes.h"
 #include "data/rooms.h"
 #include "door/input.h"
+#include "door/color_text.h"
 #include "door/output.h"
 #include "game/character_sheet.h"
 #include "game/items.h"
@@ -24,7 +25,7 @@ constexpr std::string_view kCommandKeys = "VNTSEWUDPLAICM?ORXQ172468935";
 
 void TakeTurn(int& turnsLeft) { turnsLeft = Sat16(static_cast<long long>(turnsLeft) - 1); }
 
-void CannotGo() { SendLine("\x03" "4You cannot GO that way!"); }
+void CannotGo() { SendLine("^C4You cannot GO that way!"_c); }
 
 // Walks through exit d: the turn is spent whether or not the way is open.
 void Move(int d, int& room, int& turnsLeft) {

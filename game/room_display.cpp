@@ -5,13 +5,11 @@
 
 #include "door/output.h"
 #include "door/random.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/town_map.h"
 
 namespace {
-
-constexpr std::array<int, 11> kJailCells = {227, 228, 229, 230, 231, 238,
-                                            239, 240, 241, 242, 243};
 
 // A direction shows in the exit list unless it is a secret nobody revealed.
 bool ExitVisible(int d) {
@@ -59,7 +57,7 @@ bool SeenBehindExits(const std::string& name, int location, const char* beforeDi
 }  // namespace
 
 bool IsJailCell(int room) {
-  for (int cell : kJailCells) {
+  for (int cell : rules::kJailCells) {
     if (cell == room) return true;
   }
   return false;
@@ -68,7 +66,7 @@ bool IsJailCell(int room) {
 bool CanLeaveRoom(int room) { return !(IsJailCell(room) && gs.jailed); }
 
 void ShowRoom(int room, int turnsLeft) {
-  gs.inDarkness = room > 2664 && room < 2730 && !gs.lightOn;
+  gs.inDarkness = rules::IsDarkRoom(room) && !gs.lightOn;
 
   if (RandomBelow(10) + 1 == 10 && gs.snowing) {
     NewLine();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <string>
 
 #include "data/bytes.h"
@@ -23,16 +22,13 @@
 #include "game/melee_combat.h"
 #include "game/potion_shop.h"
 #include "game/room_display.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/tavern.h"
 #include "game/traps.h"
 #include "game/weapon_shop.h"
 
 namespace {
-
-bool RoomIn(int room, std::initializer_list<int> rooms) {
-  return std::find(rooms.begin(), rooms.end(), room) != rooms.end();
-}
 
 // Monsters numbered first..last move and pick up weapons together.
 struct Band {
@@ -45,8 +41,11 @@ constexpr std::array<Band, 13> kBands = {{{1, 5},   {6, 10},  {11, 15}, {16, 20}
 
 Band ChooseBand() { return kBands[static_cast<size_t>(RandomBelow(13))]; }
 
-// Monsters walk only between rooms that exist, and never past room 2750.
-bool MonsterRoomValid(int room) { return room >= 1 && room <= 2750 && room <= RoomCount(); }
+// Monsters walk only between rooms that exist, and never past the last
+// wandering room.
+bool MonsterRoomValid(int room) {
+  return room >= 1 && room <= rules::kLastWanderRoom && room <= RoomCount();
+}
 
 bool AllEmpty(const auto& slots) {
   return std::all_of(slots.begin(), slots.end(), [](const auto& s) { return s.name.empty(); });
@@ -108,45 +107,46 @@ void SaveWorld() {
 }  // namespace
 
 void RunRoomService(int& room, int& turnsLeft) {
+  using namespace rules;
   const int cls = gs.character.characterClass;
-  if (RoomIn(room, {17, 1337})) {
-    if (cls == 2) MagicUserGuild();
-  } else if (RoomIn(room, {79, 1270, 2498})) {
-    if (cls == 1) FighterGuild();
-  } else if (RoomIn(room, {221, 765, 1391, 1307})) {
-    if (cls == 4) ClericGuild();
-  } else if (RoomIn(room, {1494, 49, 1294, 1364, 2475, 2519, 2608, 2641})) {
+  if (RoomIn(room, kMagicUserGuildRooms)) {
+    if (cls == kMagicUser) MagicUserGuild();
+  } else if (RoomIn(room, kFighterGuildRooms)) {
+    if (cls == kFighter) FighterGuild();
+  } else if (RoomIn(room, kClericGuildRooms)) {
+    if (cls == kCleric) ClericGuild();
+  } else if (RoomIn(room, kInnRooms)) {
     Inn(room, turnsLeft);
-  } else if (RoomIn(room, {69, 582, 549, 1286, 1385, 1483, 2385, 2472, 2516, 2621, 2631})) {
+  } else if (RoomIn(room, kWeaponShopRooms)) {
     if (gs.weaponShopClosed) {
       ClosedDoors(kBolted);
     } else {
       RunWeaponShop();
     }
-  } else if (RoomIn(room, {71, 553, 594, 1346, 1405, 1484, 2367, 2473, 2521, 2610, 2632})) {
+  } else if (RoomIn(room, kArmoryRooms)) {
     if (gs.armoryClosed) {
       ClosedDoors(kBolted);
     } else {
       RunArmory(room);
     }
-  } else if (room >= 1451 && room <= 1455) {
+  } else if (IsBoatShopRoom(room)) {
     RunBoatShop();
-  } else if (RoomIn(room, {68, 40, 1276, 1357, 1471, 1496, 2338, 2496, 2525, 2635})) {
+  } else if (RoomIn(room, kTavernRooms)) {
     if (gs.tavernsClosed) {
       ClosedDoors("\x03" "4You try to enter, but there is NO ALE THERE!");
     } else {
       Tavern(room);
     }
-  } else if (RoomIn(room, {108, 551, 599, 1269, 2352})) {
+  } else if (RoomIn(room, kFletcherRooms)) {
     RunFletcher(room);
-  } else if (RoomIn(room, {16, 600, 1320})) {
+  } else if (RoomIn(room, kPotionShopRooms)) {
     RunPotionShop();
-  } else if (RoomIn(room, {589, 552, 1382, 2596})) {
-    if (cls == 1) {
+  } else if (RoomIn(room, kSharedGuildRooms)) {
+    if (cls == kFighter) {
       FighterGuild();
-    } else if (cls == 2) {
+    } else if (cls == kMagicUser) {
       MagicUserGuild();
-    } else if (cls == 3 || cls == 4) {
+    } else if (cls == kThief || cls == kCleric) {
       SendLine("\x03" "4NOT HERE!");
     }
   }
