@@ -5,3 +5,16 @@ void OptionsMenu(int& room, int& turns) {
   (void)room;
   (void)turns;
 }
+
+void EquipMenu() {}
+bool WeaponSlotAllowed(int slot, char classLetter) {
+  (void)slot;
+  (void)classLetter;
+  return false;
+}
+bool ArmorSlotAllowed(int slot, char classLetter) {
+  (void)slot;
+  (void)classLetter;
+  return false;
+}
+void EraseCharacter() {}

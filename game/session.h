@@ -64,6 +64,15 @@ struct SessionState {
   WeaponRecord stashedWeapon;
   int fightingMonster = 0;
   int strengthBonus = 0;
+  // The round flags of the melee fight in progress; spells cast in a fight
+  // set them too.
+  struct RoundFlags {
+    bool attackThisRound = false;
+    bool skipPlayerAttack = false;
+    bool hitLanded = false;
+    bool fightOver = false;
+    bool opponentWounded = false;  // reset once per fight, not per round
+  } round;
 
   // The visit's working values, handed to the main menu and the world loop.
   int visitTurns = 0;
