@@ -26,8 +26,24 @@ enum FileErrorCode : int {
 // or the name as given when none exists, so a new file takes that spelling.
 std::string MatchFileName(const std::string& name);
 
+// Names found on disk are remembered for the rest of the run (a program
+// never changes its directory). This forgets them and closes the kept
+// files, as at the start of a run: for tests that change directory.
+void ForgetFileNames();
+
 // Size in bytes, or -1 when the file does not exist.
 long FileSizeOf(const std::string& name);
+
+// A file read again and again in a visit stays open from its first use to
+// the end of the run: one descriptor, positioned reads, its size read once.
+// Records written in place through WriteRecordInPlace, and a whole new file
+// through ReplaceFile, are seen by later reads.
+// Size in bytes as read when it was opened (grown by records added at the
+// end since), or -1 when the file does not exist.
+long KeptFileSize(const std::string& name);
+// ReadRecords through the kept descriptor.
+void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                     std::span<uint8_t> out);
 
 // Whole file; stops the program when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::string& name);
