@@ -16,6 +16,7 @@
 
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 
 namespace {
 
@@ -65,11 +66,6 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
   }
 }
 
-[[noreturn]] void StopOnErrno(const std::string& name, int err, bool writing, const char* what) {
-  std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing),
-                std::string(what) + ": " + std::strerror(err));
-}
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -104,7 +100,7 @@ int OpenOrStop(const std::string& name, int flags, bool writing) {
   do {
     fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) StopOnErrno(name, errno, writing, "cannot open");
+  if (fd < 0) FileErrnoStop(name, errno, writing, "cannot open");
   return fd;
 }
 
@@ -117,7 +113,7 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
     if (n < 0) {
       int err = errno;
       close(fd);
-      StopOnErrno(name, err, false, "cannot read");
+      FileErrnoStop(name, err, false, "cannot read");
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -125,26 +121,12 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
   return done;
 }
 
-// Writes all bytes at `offset`, or gives the errno of the failure (0 = done).
-int WriteAllAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 }  // namespace
+
+void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
+  std::string path = MatchFileName(name);
+  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+}
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
   std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
@@ -183,12 +165,14 @@ std::string MatchFileName(const std::string& name) {
 }
 
 long FileSizeOf(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
   struct stat st {};
   if (stat(MatchFileName(name).c_str(), &st) != 0) return -1;
   return static_cast<long>(st.st_size);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return *staged;
   int fd = OpenOrStop(name, O_RDONLY, false);
   std::vector<uint8_t> bytes;
   size_t have = 0;
@@ -207,10 +191,17 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
                  std::span<uint8_t> out) {
   size_t size = recordSize * count;
   if (out.size() < size) throw std::out_of_range("ReadRecords: buffer too small");
-  int fd = OpenOrStop(name, O_RDONLY, false);
-  off_t offset = static_cast<off_t>(recordSize * first);
-  size_t got = ReadAt(fd, name, out.data(), size, offset);
-  close(fd);
+  size_t got;
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) {
+    size_t offset = recordSize * first;
+    got = staged->size() > offset ? std::min(size, staged->size() - offset) : 0;
+    std::copy_n(staged->begin() + static_cast<std::ptrdiff_t>(std::min(offset, staged->size())), got, out.begin());
+  } else {
+    int fd = OpenOrStop(name, O_RDONLY, false);
+    off_t offset = static_cast<off_t>(recordSize * first);
+    got = ReadAt(fd, name, out.data(), size, offset);
+    close(fd);
+  }
   if (got < size) {
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(first + 1 + got / recordSize) + " of " +
@@ -221,75 +212,22 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
                         std::span<const uint8_t> record) {
   if (record.size() < recordSize) throw std::out_of_range("WriteRecordInPlace: record too small");
-  int fd = OpenOrStop(name, O_WRONLY, true);
-  struct stat st {};
-  off_t offset = static_cast<off_t>(recordSize * index);
-  if (fstat(fd, &st) != 0 || st.st_size < offset) {
-    close(fd);
+  // The file is staged whole, so the record joins the open saving moment
+  // (or is a moment of its own) instead of being written without a flush.
+  std::vector<uint8_t> bytes = ReadFileBytes(name);
+  size_t offset = recordSize * index;
+  if (bytes.size() < offset) {
     // Writing there would leave a hole of zero bytes before the record.
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(index + 1) + " lies past the end of the file");
   }
-  int err = WriteAllAt(fd, record.data(), recordSize, offset);
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) StopOnErrno(name, err, true, "cannot write");
+  if (bytes.size() < offset + recordSize) bytes.resize(offset + recordSize);
+  std::copy(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(recordSize),
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  StageFile(name, bytes);
 }
 
-void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  std::string path = MatchFileName(name);
-  // A data file that is a link to one kept elsewhere stays a link: the file
-  // it points to is the one replaced.
-  struct stat entry {};
-  if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  std::string dir = ParentOf(path);
-  // A file the program may not write is not replaced behind its back either.
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-    StopOnErrno(name, errno, true, "the file is read-only");
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  int fd = mkstemp(templ.data());
-  if (fd < 0) StopOnErrno(name, errno, true, "cannot create a new file beside it");
-  temp = templ.data();
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-
-  // The new file keeps the permissions (and, when allowed, the owner) of the
-  // one it replaces.
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    fchmod(fd, old.st_mode & 07777);
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
-    }
-  } else {
-    fchmod(fd, NewFileMode());
-  }
-
-  int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot write the new file");
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot put the new file in place");
-  }
-  // Make the rename itself durable; a file system that cannot sync a
-  // directory still has the new file in place.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
+void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { StageFile(name, bytes); }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);
