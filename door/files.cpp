@@ -18,6 +18,7 @@
 
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 
 namespace {
 
@@ -67,11 +68,6 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
   }
 }
 
-[[noreturn]] void StopOnErrno(const std::string& name, int err, bool writing, const char* what) {
-  std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing),
-                std::string(what) + ": " + std::strerror(err));
-}
 
 // What a directory held when it was last listed, so that a name spelt in
 // another case is found without listing a big directory again. The listing
@@ -179,18 +175,11 @@ struct KeptFile {
   std::string path;
   int fd = -1;
   long size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 std::vector<KeptFile> gKept;
 
-void DropKeptFile(const std::string& path) {
-  for (auto it = gKept.begin(); it != gKept.end(); ++it) {
-    if (it->path == path) {
-      close(it->fd);
-      gKept.erase(it);
-      return;
-    }
-  }
-}
 
 int OpenPath(const std::string& path, int flags) {
   int fd;
@@ -208,7 +197,7 @@ int OpenOrStop(const std::string& name, int flags, bool writing, std::string* pa
     found = MatchFileName(name);
     fd = OpenPath(found, flags);
   }
-  if (fd < 0) StopOnErrno(name, errno, writing, "cannot open");
+  if (fd < 0) FileErrnoStop(name, errno, writing, "cannot open");
   if (path != nullptr) *path = found;
   return fd;
 }
@@ -227,9 +216,11 @@ KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
   if (fstat(k.fd, &st) != 0) {
     int err = errno;
     close(k.fd);
-    StopOnErrno(name, err, false, "cannot read");
+    FileErrnoStop(name, err, false, "cannot read");
   }
   k.size = static_cast<long>(st.st_size);
+  k.device = st.st_dev;
+  k.inode = st.st_ino;
   gKept.push_back(k);
   return &gKept.back();
 }
@@ -243,7 +234,7 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
     if (n < 0) {
       int err = errno;
       close(fd);
-      StopOnErrno(name, err, false, "cannot read");
+      FileErrnoStop(name, err, false, "cannot read");
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -251,26 +242,12 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
   return done;
 }
 
-// Writes all bytes at `offset`, or gives the errno of the failure (0 = done).
-int WriteAllAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 }  // namespace
+
+void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
+  std::string path = MatchFileName(name);
+  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+}
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
   std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
@@ -289,6 +266,16 @@ std::string MatchFileName(const std::string& name) {
   return path;
 }
 
+void FileBeingReplaced(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  std::erase_if(gKept, [&](const KeptFile& k) {
+    if (k.device != st.st_dev || k.inode != st.st_ino) return false;
+    close(k.fd);
+    return true;
+  });
+}
+
 void ForgetFileNames() {
   gDiskNames.clear();
   gListings.clear();
@@ -297,6 +284,7 @@ void ForgetFileNames() {
 }
 
 long FileSizeOf(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
   struct stat st {};
   if (stat(MatchFileName(name).c_str(), &st) == 0) return static_cast<long>(st.st_size);
   if (ForgetStaleName(name) && stat(MatchFileName(name).c_str(), &st) == 0)
@@ -305,11 +293,13 @@ long FileSizeOf(const std::string& name) {
 }
 
 long KeptFileSize(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
   KeptFile* k = KeptFileFor(name, false);
   return k == nullptr ? -1 : k->size;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return *staged;
   int fd = OpenOrStop(name, O_RDONLY, false);
   std::vector<uint8_t> bytes;
   size_t have = 0;
@@ -326,12 +316,24 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name) {
 
 namespace {
 
-void ReadRecordsFrom(int fd, bool closeAfter, const std::string& name, size_t recordSize,
-                     size_t first, size_t count, std::span<uint8_t> out) {
+// From the staged bytes of an open saving moment, else from the file: a
+// kept one, or one opened for this read.
+void ReadRecordsOf(const std::string& name, size_t recordSize, size_t first, size_t count,
+                   std::span<uint8_t> out, bool kept) {
   size_t size = recordSize * count;
-  off_t offset = static_cast<off_t>(recordSize * first);
-  size_t got = ReadAt(fd, name, out.data(), size, offset);
-  if (closeAfter) close(fd);
+  if (out.size() < size) throw std::out_of_range("ReadRecords: buffer too small");
+  size_t got;
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) {
+    size_t offset = recordSize * first;
+    got = staged->size() > offset ? std::min(size, staged->size() - offset) : 0;
+    std::copy_n(staged->begin() + static_cast<std::ptrdiff_t>(std::min(offset, staged->size())), got, out.begin());
+  } else if (kept) {
+    got = ReadAt(KeptFileFor(name, true)->fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
+  } else {
+    int fd = OpenOrStop(name, O_RDONLY, false);
+    got = ReadAt(fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
+    close(fd);
+  }
   if (got < size) {
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(first + 1 + got / recordSize) + " of " +
@@ -343,98 +345,33 @@ void ReadRecordsFrom(int fd, bool closeAfter, const std::string& name, size_t re
 
 void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
                  std::span<uint8_t> out) {
-  if (out.size() < recordSize * count) throw std::out_of_range("ReadRecords: buffer too small");
-  ReadRecordsFrom(OpenOrStop(name, O_RDONLY, false), true, name, recordSize, first, count, out);
+  ReadRecordsOf(name, recordSize, first, count, out, false);
 }
 
 void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
                      std::span<uint8_t> out) {
-  if (out.size() < recordSize * count) throw std::out_of_range("ReadKeptRecords: buffer too small");
-  ReadRecordsFrom(KeptFileFor(name, true)->fd, false, name, recordSize, first, count, out);
+  ReadRecordsOf(name, recordSize, first, count, out, true);
 }
 
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
                         std::span<const uint8_t> record) {
   if (record.size() < recordSize) throw std::out_of_range("WriteRecordInPlace: record too small");
-  std::string path;
-  int fd = OpenOrStop(name, O_WRONLY, true, &path);
-  struct stat st {};
-  off_t offset = static_cast<off_t>(recordSize * index);
-  if (fstat(fd, &st) != 0 || st.st_size < offset) {
-    close(fd);
+  // The file is staged whole, so the record joins the open saving moment
+  // (or is a moment of its own) instead of being written without a flush.
+  std::vector<uint8_t> bytes = ReadFileBytes(name);
+  size_t offset = recordSize * index;
+  if (bytes.size() < offset) {
     // Writing there would leave a hole of zero bytes before the record.
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(index + 1) + " lies past the end of the file");
   }
-  int err = WriteAllAt(fd, record.data(), recordSize, offset);
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) StopOnErrno(name, err, true, "cannot write");
-  // A record added at the end grows the size a kept file remembers.
-  long end = static_cast<long>(offset) + static_cast<long>(recordSize);
-  for (KeptFile& k : gKept) {
-    if (k.path == path && k.size < end) k.size = end;
-  }
+  if (bytes.size() < offset + recordSize) bytes.resize(offset + recordSize);
+  std::copy(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(recordSize),
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  StageFile(name, bytes);
 }
 
-void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  std::string path = MatchFileName(name);
-  struct stat here {};
-  if (lstat(path.c_str(), &here) != 0 && ForgetStaleName(name)) path = MatchFileName(name);
-  // A kept descriptor would go on reading the file being replaced.
-  DropKeptFile(path);
-  // A data file that is a link to one kept elsewhere stays a link: the file
-  // it points to is the one replaced.
-  struct stat entry {};
-  if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  std::string dir = ParentOf(path);
-  // A file the program may not write is not replaced behind its back either.
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-    StopOnErrno(name, errno, true, "the file is read-only");
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  int fd = mkstemp(templ.data());
-  if (fd < 0) StopOnErrno(name, errno, true, "cannot create a new file beside it");
-  temp = templ.data();
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-
-  // The new file keeps the permissions (and, when allowed, the owner) of the
-  // one it replaces.
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    fchmod(fd, old.st_mode & 07777);
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
-    }
-  } else {
-    fchmod(fd, NewFileMode());
-  }
-
-  int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot write the new file");
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot put the new file in place");
-  }
-  // Make the rename itself durable; a file system that cannot sync a
-  // directory still has the new file in place.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
+void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { StageFile(name, bytes); }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);
