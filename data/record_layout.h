@@ -93,6 +93,14 @@ constexpr bool CoversEveryByteOnce(const RecordLayout<R>& layout) {
   return at == layout.size;
 }
 
+// Field `inner` of element k of the embedded records `outer`, as a field of
+// the outer record: its offset counts from the outer record's start.
+constexpr FieldShape Inside(const FieldShape& outer, size_t k, const FieldShape& inner) {
+  FieldShape f = inner;
+  f.offset = outer.OffsetOf(k) + inner.offset;
+  return f;
+}
+
 // ---------------------------------------------------------------- building the tables
 
 namespace record_layout {
