@@ -62,7 +62,6 @@ void CheckLevelUp() {
   CharacterRecord& c = gs.character;
   const int spellBonus = SpellBonus(c);
   const int hitPointBonus = AttributeBonus(c.constitution, 0);
-  const int die = HitPointDie(c.characterClass);
   if (c.characterClass < 1 || c.characterClass > 4) return;
   const int level = c.level;
   if (level < 1 || level > 6) return;
@@ -73,6 +72,9 @@ void CheckLevelUp() {
   SendLine(kLevelLines[static_cast<size_t>(level - 1)]);
   PauseKey();
   c.level = static_cast<int16_t>(level + 1);
+  // The die is rolled only for a level gained, so a pass without one leaves
+  // the dice as they were.
+  const int die = HitPointDie(c.characterClass);
   c.maxHitPoints = Sat16(static_cast<long long>(c.maxHitPoints) + die + hitPointBonus);
   c.hitPoints = c.maxHitPoints;
   c.maxSpellPoints =

@@ -13,7 +13,7 @@ using namespace combat_test;
 namespace {
 
 MonsterRecord& Goblin(Fixture& f) {
-  MonsterRecord& m = Foe(f, 2, "GOBLIN", 5, 5);
+  MonsterRecord& m = Foe(f, 2, "GOBLIN", 9, 5);
   m.weaponName = "SHORT SWORD";
   m.weaponDamage = 4;
   m.weaponWeight = 3;
@@ -104,12 +104,12 @@ TEST(Melee, KillWritesTheNewsAndTakesTheSpoils) {
             "Enter Monster Number:  2\r\n"
             "Do you wish to (F)ight or (R)run?F\r\n"
             "Blood gushed from the GOBLIN as your SWORD hits the monster for\r\n"
-            "2 points damage\r\n"
-            "You are dazed as the \r\n"
+            "7 points damage\r\n"
+            "With great force the monster's \r\n"
             "SHORT SWORD Hits you for 2 points damage!\r\n"
             "Do you wish to (F)ight or (R)run?F\r\n"
-            "With a Crushing blow, your SWORD hits the monster for\r\n"
-            "6 points damage\r\n"
+            "Bones crack as your SWORD hits the monster for\r\n"
+            "9 points damage\r\n"
             "You have defeated the GOBLIN!\r\n"
             "For defeating this Monster, you gain:  30 Experience!\r\n"
             "You Find 12 Gold Pieces!\r\n"
@@ -157,9 +157,9 @@ TEST(Melee, DeathLeavesEverythingInTheRoom) {
   EXPECT_EQ(Between(s.out(), "Do you wish to (F)ight or (R)run?F", "Command ["),
             "Do you wish to (F)ight or (R)run?F\r\n"
             "Blood gushed from the TROLL as your SWORD hits the monster for\r\n"
-            "2 points damage\r\n"
-            "You are dazed as the \r\n"
-            "CLUB Hits you for 12 points damage!\r\n"
+            "7 points damage\r\n"
+            "With great force the monster's \r\n"
+            "CLUB Hits you for 24 points damage!\r\n"
             "YOU HAVE DIED!\r\n"
             "\r\n"
             "\r\n"
@@ -202,13 +202,13 @@ TEST(Melee, RunningAwayEndsTheFightWithoutNews) {
   ASSERT_FALSE(fight.empty());
   // Every failed try costs a round; the one that works still strikes.
   const size_t tries = Count(fight, "Do you wish to (F)ight or (R)run?R\r\n");
-  EXPECT_EQ(tries, 19u);
+  EXPECT_EQ(tries, 6u);
   EXPECT_EQ(Count(fight, "Do you wish to (F)ight or (R)run?R\r\n"
                          "You type to run, but realize that you're cornered!\r\n" + kPause),
             tries - 1);
   EXPECT_EQ(Between(s.out(), "You swiftly turn and run!", "You are"),
             "You swiftly turn and run!\r\n" + kPause +
-                "You just graze the WRAITH's skin, but no damage\r\n\r\n\r\nYou are");
+                "The WRAITH quickly dodges your blow\r\n\r\n\r\nYou are");
   EXPECT_EQ(Count(s.out(), "WRAITH misses"), 0u);
   EXPECT_EQ(harness::ReadLines(s.dir.path(), "DAILYNWZ.V20"), (std::vector<std::string>{"BLANK"}));
   EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(1).hitPoints, 1000);
