@@ -111,25 +111,37 @@ std::string FindInDirectory(const std::string& dir, const std::string& part) {
   auto it = std::find_if(gListings.begin(), gListings.end(), [&](const DirectoryListing& l) {
     return l.device == st.st_dev && l.inode == st.st_ino;
   });
-  if (it == gListings.end() || !ListingHolds(*it, st)) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return "";
-    if (it == gListings.end()) it = gListings.insert(gListings.end(), DirectoryListing{});
-    it->device = st.st_dev;
-    it->inode = st.st_ino;
-    it->changed = st.st_mtim;
-    it->listedAt = now;
-    it->entries.clear();
-    while (dirent* e = readdir(d)) {
-      std::string entry = e->d_name;
-      auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
-      if (!added && entry < slot->second) slot->second = entry;
+  std::string key = LowerCase(part);
+  if (it != gListings.end()) {
+    // A name the listing holds is taken while it is still there, even if
+    // the program has since added files of its own; only a name it lacks
+    // makes a changed directory be listed again.
+    auto found = it->entries.find(key);
+    if (found != it->entries.end()) {
+      struct stat entry {};
+      std::string path = dir == "." ? found->second : dir + "/" + found->second;
+      if (lstat(path.c_str(), &entry) == 0) return found->second;
+    } else if (ListingHolds(*it, st)) {
+      return "";
     }
-    closedir(d);
   }
-  auto found = it->entries.find(LowerCase(part));
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return "";
+  if (it == gListings.end()) it = gListings.insert(gListings.end(), DirectoryListing{});
+  it->device = st.st_dev;
+  it->inode = st.st_ino;
+  it->changed = st.st_mtim;
+  it->listedAt = now;
+  it->entries.clear();
+  while (dirent* e = readdir(d)) {
+    std::string entry = e->d_name;
+    auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
+    if (!added && entry < slot->second) slot->second = entry;
+  }
+  closedir(d);
+  auto found = it->entries.find(key);
   return found == it->entries.end() ? "" : found->second;
 }
 
