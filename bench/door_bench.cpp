@@ -35,17 +35,17 @@ namespace {
 
 // Opening pause; new character with the board's name, no instructions,
 // fighter, no race help, human, pause, good, keep; into the world past the
-// day's news and its pause; a walk of 50 moves through the town, some into walls; the town map and the
+// day's news and the day's special, each with its pause; a walk of 50 moves through the town, some into walls; the town map and the
 // character sheet, each with its pause; back to the menu and quit.
 constexpr int kMoves = 50;
 std::string WalkKeys() {
   std::string walk;
   for (int i = 0; i < 3; ++i) walk += "8888222266664444";
   walk += "82";
-  return " BNFNH GYN E " + walk + "M I X Q";
+  return " BNFNH GYN E  " + walk + "M I X Q";
 }
 
-const char* const kOtherPrefix = "zz-bench-other-";
+const std::string kOtherPrefix = "zz-bench-other-";
 
 struct Options {
   std::string door, floor, game;
@@ -93,17 +93,25 @@ std::string SwapCase(std::string name) {
   return name;
 }
 
-// The game files of `from` into `dir`, as at the start of a visit; entries
-// the bench put there to make the directory big stay.
-void ResetGameDir(const fs::path& dir, const fs::path& from, bool otherCase) {
+// A new game directory under root holding the files of `from` (their names
+// in the other case when asked) and `extra` more empty entries. Nothing is
+// removed until the bench ends: on some file systems the files a program
+// creates cost more while many others were deleted just before, and that
+// churn would be the bench's, not the door's.
+fs::path NewGameDir(const fs::path& root, const fs::path& from, bool otherCase = false, int extra = 0) {
+  static int count = 0;
+  fs::path dir = root / ("run-" + std::to_string(++count));
   fs::create_directories(dir);
-  for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.path().filename().string().rfind(kOtherPrefix, 0) != 0) fs::remove_all(e.path());
+  for (int i = 0; i < extra; ++i) {
+    int fd = open((dir / (kOtherPrefix + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot make the big directory");
+    close(fd);
   }
   for (const auto& e : fs::directory_iterator(from)) {
     std::string name = e.path().filename().string();
     fs::copy(e.path(), dir / (otherCase ? SwapCase(name) : name));
   }
+  return dir;
 }
 
 struct RunResult {
@@ -226,12 +234,8 @@ RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, 
   return r;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  if (v.empty()) return 0;
-  size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+// The least of the runs: other work on the machine only ever adds time.
+double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 struct Scratch {
   fs::path root;
@@ -248,16 +252,16 @@ struct Scratch {
 
 const std::vector<std::string> kSeed = {"DOOR_SEED=7"};
 
-RunResult Visit(const Options& o, const fs::path& dir, Sink sink, bool otherCase = false) {
-  ResetGameDir(dir, o.game, otherCase);
+RunResult Visit(const Options& o, const fs::path& root, Sink sink, bool otherCase = false, int extra = 0) {
+  fs::path dir = NewGameDir(root, o.game, otherCase, extra);
   WriteText(dir / "CHAIN.TXT", DropFile(sink == Sink::SerialLine, false));
   RunResult r = RunProgram({o.door, "CHAIN.TXT"}, dir, sink, WalkKeys(), kSeed);
   if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) Fail("the visit did not end normally");
   return r;
 }
 
-RunResult Floor(const Options& o, const fs::path& dir, Sink sink, const fs::path& transcript) {
-  ResetGameDir(dir, o.game, false);
+RunResult Floor(const Options& o, const fs::path& root, Sink sink, const fs::path& transcript) {
+  fs::path dir = NewGameDir(root, o.game);
   WriteText(dir / "CHAIN.TXT", DropFile(sink == Sink::SerialLine, false));
   std::vector<std::string> argv = {o.floor, transcript.string()};
   if (sink == Sink::SerialLine) argv.push_back("@LINE");
@@ -273,29 +277,27 @@ struct Ratio {
 };
 
 Ratio CompareWithFloor(const Options& o, const fs::path& root, Sink sink, long& peakKb) {
-  fs::path dir = root / "game";
-  RunResult first = Visit(o, dir, sink);
+  RunResult first = Visit(o, root, sink);
   fs::path transcript = root / "transcript.out";
   WriteText(transcript, first.output);
   std::vector<double> door, floor;
   for (int i = 0; i < o.runs; ++i) {
-    RunResult d = Visit(o, dir, sink);
+    RunResult d = Visit(o, root, sink);
     if (d.output != first.output) Fail(std::string("the visit's output differs between runs on ") + SinkName(sink));
     door.push_back(d.cpuMs);
     peakKb = std::max(peakKb, d.maxRssKb);
-    RunResult f = Floor(o, dir, sink, transcript);
+    RunResult f = Floor(o, root, sink, transcript);
     if (sink != Sink::DevNull && f.output != first.output) Fail("the floor writer sent other bytes");
     floor.push_back(f.cpuMs);
   }
-  return {Median(door), Median(floor)};
+  return {Least(door), Least(floor)};
 }
 
 // strace's summary of one visit on a pipe: calls by system call name.
 std::map<std::string, long> CountSystemCalls(const Options& o, const fs::path& root, long& bytesOut) {
   std::map<std::string, long> calls;
   if (system("command -v strace >/dev/null 2>&1") != 0) return calls;
-  fs::path dir = root / "game";
-  ResetGameDir(dir, o.game, false);
+  fs::path dir = NewGameDir(root, o.game);
   WriteText(dir / "CHAIN.TXT", DropFile(false, false));
   fs::path summary = root / "strace.out";
   RunResult r = RunProgram({"/usr/bin/env", "strace", "-f", "-c", "-o", summary.string(), o.door, "CHAIN.TXT"},
@@ -364,8 +366,7 @@ struct IdleResult {
   int prompts = 0;
 };
 IdleResult MeasureIdle(const Options& o, const fs::path& root) {
-  fs::path dir = root / "game";
-  ResetGameDir(dir, o.game, false);
+  fs::path dir = NewGameDir(root, o.game);
   WriteText(dir / "CHAIN.TXT", DropFile(false, true));
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
@@ -434,6 +435,8 @@ IdleResult MeasureIdle(const Options& o, const fs::path& root) {
   send("E");
   waitFor("(-*-)");
   send(" ");
+  waitFor("(-*-)");
+  send(" ");
   waitFor("Help = ?]:  ");
   idle();
   kill(pid, SIGKILL);
@@ -476,7 +479,7 @@ int main(int argc, char** argv) {
   Scratch scratch;
   long peakKb = 0;
   std::printf("door_game against the floor writer: a walking visit of %d moves on the starter world,\n"
-              "median CPU time of %d runs each (ratios: absolute times vary between machines)\n\n",
+              "the least CPU time of %d runs each (ratios: absolute times vary between machines)\n\n",
               kMoves, o.runs);
   Row("measure", "value", "goal", "");
   struct Goal {
@@ -507,17 +510,14 @@ int main(int argc, char** argv) {
   // The same visit in a game directory of 8,000 more entries, every game
   // file's name in the other case.
   {
-    fs::path big = scratch.root / "big";
-    fs::create_directories(big);
-    for (int i = 0; i < 8000; ++i) WriteText(big / (kOtherPrefix + std::to_string(i)), "");
     std::vector<double> plain, large;
     for (int i = 0; i < o.runs; ++i) {
-      plain.push_back(Visit(o, scratch.root / "game", Sink::DevNull).cpuMs);
-      large.push_back(Visit(o, big, Sink::DevNull, true).cpuMs);
+      plain.push_back(Visit(o, scratch.root, Sink::DevNull).cpuMs);
+      large.push_back(Visit(o, scratch.root, Sink::DevNull, true, 8000).cpuMs);
     }
-    double ratio = Median(large) / Median(plain);
-    Row("visit in 8,000 entries, names in other case", Fixed(ratio, 2) + "x (" + Fixed(Median(large), 1) + " / " +
-                                                              Fixed(Median(plain), 1) + " ms)",
+    double ratio = Least(large) / Least(plain);
+    Row("visit in 8,000 entries, names in other case", Fixed(ratio, 2) + "x (" + Fixed(Least(large), 1) + " / " +
+                                                              Fixed(Least(plain), 1) + " ms)",
         "within 1.10x", ratio <= 1.10 ? "ok" : "OVER");
   }
 

@@ -168,6 +168,7 @@ void OpenLogFile() {
     }
     FileErrorStop(path, code, "cannot open the log file for appending");
   }
+  NoteDirectoryChange(actual);
   gDoor.logFd = fd;
 }
 

@@ -190,17 +190,12 @@ bool ReadCommitFile(const std::string& file, const std::string& dir,
 }
 
 void RemoveStrays(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
-  std::vector<std::string> strays;
-  std::string_view suffix = kSavingSuffix;
-  while (dirent* e = readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (entry.size() > suffix.size() && entry.substr(entry.size() - suffix.size()) == suffix)
-      strays.emplace_back(entry);
+  // The listing taken here also serves the first case-blind lookups.
+  for (const std::string& name : ListDirectoryEnding(dir.empty() ? "." : dir, kSavingSuffix)) {
+    std::string path = JoinPath(dir, name);
+    unlink(path.c_str());
+    NoteDirectoryChange(path);
   }
-  closedir(d);
-  for (const std::string& name : strays) unlink(JoinPath(dir, name).c_str());
 }
 
 [[noreturn]] void AbandonAndStop(const std::vector<std::string>& written, const std::string& name, int err,
@@ -263,6 +258,9 @@ void CommitStaged(Moment& moment) {
 
   // 4. The commit file goes; the unique id keeps a resurrected one harmless.
   if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
+  // The names the moment made are known, so the directory need not be
+  // listed again for them.
+  for (const StagedFile& f : moment.files) NoteDirectoryChange(f.path);
 }
 
 // True when the regular file `path` (whose stat is `st`) holds exactly
