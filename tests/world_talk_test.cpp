@@ -171,7 +171,7 @@ TEST(WorldTalk, KeywordFilesArePlainNamesInTheGameDirectory) {
       {"its name in another case", "tale.txt", "Once upon a time.\r\n"},
       {"a file that is missing", "NONE.TXT", ""},
       {"a hidden name", ".TALE", ""},
-      {"a way through a directory", "SUB/../TALE.TXT", ""},
+      {"a way through a directory", "SUB/../T.TXT", ""},
       {"a subdirectory", "SUB/TALE.TXT", ""},
       {"a DOS subdirectory", "SUB\\TALE.TXT", ""},
       {"a directory", "SUB", ""},
@@ -183,6 +183,7 @@ TEST(WorldTalk, KeywordFilesArePlainNamesInTheGameDirectory) {
     Teach(f, 1, 1, "TALE", c.file, "");
     f.world.texts["TALE.TXT"] = "Once upon a time.\r\n";
     f.world.texts[".TALE"] = "hidden\r\n";
+    f.world.texts["T.TXT"] = "Once upon a time.\r\n";
     const Visit v = Talk(f, "TALE\rQ\r", [](const std::string& dir) {
       ::mkdir((dir + "/SUB").c_str(), 0755);
       WriteBytesFile(dir + "/SUB/TALE.TXT", "below\r\n");
