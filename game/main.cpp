@@ -2,6 +2,7 @@
 #include <exception>
 #include <string>
 
+#include "door/color_text.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
@@ -27,6 +28,6 @@ int main(int argc, char** argv) {
     LocalLine(std::string("Runtime error 201 (range check error): ") + fault.what());
     EndProgram(kRangeCheckError);
   }
-  SendLine("\x03" "7");
+  SendLine("^C7"_c);
   EndProgram(0);
 }
