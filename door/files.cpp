@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "door/output.h"
 #include "door/runtime.h"
@@ -67,41 +69,160 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
 }
 
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
+// What a directory held when it was last listed, so that a name spelt in
+// another case is found without listing a big directory again. The listing
+// is taken again when the directory has changed since, or may have changed
+// within the clock tick the listing was taken in (file times are coarse).
+struct DirectoryListing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  timespec listedAt{};
+  // Lower-cased name -> the smallest entry of that name, so the choice does
+  // not depend on the order the directory lists them in.
+  std::unordered_map<std::string, std::string> entries;
+};
+std::vector<DirectoryListing> gListings;
+
+std::string LowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return true;
+  return out;
 }
 
-// The entry of `dir` whose name equals `part` ignoring case; the smallest
-// such name when there are several, so the choice does not depend on the
-// order the directory lists them in. Empty when none.
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool ListingHolds(const DirectoryListing& l, const struct stat& dir) {
+  return SameTime(l.changed, dir.st_mtim) && Before(dir.st_mtim, l.listedAt);
+}
+
+// The entry of `dir` whose name equals `part` ignoring case. Empty when none.
 std::string FindInDirectory(const std::string& dir, const std::string& part) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return "";
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (SameIgnoringCase(entry, part) && (best.empty() || entry < best)) best = entry;
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return "";
+  auto it = std::find_if(gListings.begin(), gListings.end(), [&](const DirectoryListing& l) {
+    return l.device == st.st_dev && l.inode == st.st_ino;
+  });
+  if (it == gListings.end() || !ListingHolds(*it, st)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return "";
+    if (it == gListings.end()) it = gListings.insert(gListings.end(), DirectoryListing{});
+    it->device = st.st_dev;
+    it->inode = st.st_ino;
+    it->changed = st.st_mtim;
+    it->listedAt = now;
+    it->entries.clear();
+    while (dirent* e = readdir(d)) {
+      std::string entry = e->d_name;
+      auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
+      if (!added && entry < slot->second) slot->second = entry;
+    }
+    closedir(d);
   }
-  closedir(d);
-  return best;
+  auto found = it->entries.find(LowerCase(part));
+  return found == it->entries.end() ? "" : found->second;
 }
 
-int OpenOrStop(const std::string& name, int flags, bool writing) {
-  std::string path = MatchFileName(name);
+// Names already found on disk, by the name the program asked for. Only
+// names that were there are kept: a name not found yet may still be made.
+std::unordered_map<std::string, std::string> gDiskNames;
+
+// The name on disk and whether every part of it was there.
+std::string FindDiskName(const std::string& name, bool& complete) {
+  std::string result;
+  size_t pos = 0;
+  complete = true;
+  while (pos <= name.size()) {
+    size_t slash = name.find('/', pos);
+    std::string part = name.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    if (complete && !part.empty() && part != "." && part != "..") {
+      std::string exact = result + part;
+      struct stat st {};
+      if (lstat(exact.c_str(), &st) != 0) {
+        std::string found = FindInDirectory(result.empty() ? "." : result, part);
+        if (found.empty()) {
+          // A new file (or directory) takes the spelling the program uses.
+          complete = false;
+        } else {
+          part = found;
+        }
+      }
+    }
+    result += part;
+    if (slash == std::string::npos) break;
+    result += '/';
+    pos = slash + 1;
+  }
+  return result;
+}
+
+// A remembered name that is no longer there (the file was removed, the
+// directory changed) is forgotten and found afresh; true when there was one.
+bool ForgetStaleName(const std::string& name) { return gDiskNames.erase(name) > 0; }
+
+// Files kept open for the rest of the run, read with positioned reads.
+struct KeptFile {
+  std::string path;
+  int fd = -1;
+  long size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::vector<KeptFile> gKept;
+
+
+int OpenPath(const std::string& path, int flags) {
   int fd;
   do {
     fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) FileErrnoStop(name, errno, writing, "cannot open");
   return fd;
+}
+
+// Opens the file by its name on disk; `path` gets that name.
+int OpenOrStop(const std::string& name, int flags, bool writing, std::string* path = nullptr) {
+  std::string found = MatchFileName(name);
+  int fd = OpenPath(found, flags);
+  if (fd < 0 && errno == ENOENT && ForgetStaleName(name)) {
+    found = MatchFileName(name);
+    fd = OpenPath(found, flags);
+  }
+  if (fd < 0) FileErrnoStop(name, errno, writing, "cannot open");
+  if (path != nullptr) *path = found;
+  return fd;
+}
+
+// The kept file for the name, opened now when it is not open yet; nullptr
+// when it does not exist and `mustExist` is false.
+KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
+  std::string path = MatchFileName(name);
+  for (KeptFile& k : gKept) {
+    if (k.path == path) return &k;
+  }
+  if (!mustExist && FileSizeOf(name) < 0) return nullptr;
+  KeptFile k;
+  k.fd = OpenOrStop(name, O_RDONLY, false, &k.path);
+  struct stat st {};
+  if (fstat(k.fd, &st) != 0) {
+    int err = errno;
+    close(k.fd);
+    FileErrnoStop(name, err, false, "cannot read");
+  }
+  k.size = static_cast<long>(st.st_size);
+  k.device = st.st_dev;
+  k.inode = st.st_ino;
+  gKept.push_back(k);
+  return &gKept.back();
 }
 
 // Reads up to `size` bytes at `offset`; returns how many were there.
@@ -137,38 +258,44 @@ void FileErrorStop(const std::string& name, int code, const std::string& detail)
 }
 
 std::string MatchFileName(const std::string& name) {
-  std::string result;
-  size_t pos = 0;
-  bool matching = true;
-  while (pos <= name.size()) {
-    size_t slash = name.find('/', pos);
-    std::string part = name.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    if (matching && !part.empty() && part != "." && part != "..") {
-      std::string exact = result + part;
-      struct stat st {};
-      if (lstat(exact.c_str(), &st) != 0) {
-        std::string found = FindInDirectory(result.empty() ? "." : result, part);
-        if (found.empty()) {
-          // A new file (or directory) takes the spelling the program uses.
-          matching = false;
-        } else {
-          part = found;
-        }
-      }
-    }
-    result += part;
-    if (slash == std::string::npos) break;
-    result += '/';
-    pos = slash + 1;
-  }
-  return result;
+  auto it = gDiskNames.find(name);
+  if (it != gDiskNames.end()) return it->second;
+  bool complete = false;
+  std::string path = FindDiskName(name, complete);
+  if (complete) gDiskNames.emplace(name, path);
+  return path;
+}
+
+void FileBeingReplaced(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  std::erase_if(gKept, [&](const KeptFile& k) {
+    if (k.device != st.st_dev || k.inode != st.st_ino) return false;
+    close(k.fd);
+    return true;
+  });
+}
+
+void ForgetFileNames() {
+  gDiskNames.clear();
+  gListings.clear();
+  for (KeptFile& k : gKept) close(k.fd);
+  gKept.clear();
 }
 
 long FileSizeOf(const std::string& name) {
   if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
   struct stat st {};
-  if (stat(MatchFileName(name).c_str(), &st) != 0) return -1;
-  return static_cast<long>(st.st_size);
+  if (stat(MatchFileName(name).c_str(), &st) == 0) return static_cast<long>(st.st_size);
+  if (ForgetStaleName(name) && stat(MatchFileName(name).c_str(), &st) == 0)
+    return static_cast<long>(st.st_size);
+  return -1;
+}
+
+long KeptFileSize(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
+  KeptFile* k = KeptFileFor(name, false);
+  return k == nullptr ? -1 : k->size;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
@@ -187,8 +314,12 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name) {
   return bytes;
 }
 
-void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
-                 std::span<uint8_t> out) {
+namespace {
+
+// From the staged bytes of an open saving moment, else from the file: a
+// kept one, or one opened for this read.
+void ReadRecordsOf(const std::string& name, size_t recordSize, size_t first, size_t count,
+                   std::span<uint8_t> out, bool kept) {
   size_t size = recordSize * count;
   if (out.size() < size) throw std::out_of_range("ReadRecords: buffer too small");
   size_t got;
@@ -196,10 +327,11 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
     size_t offset = recordSize * first;
     got = staged->size() > offset ? std::min(size, staged->size() - offset) : 0;
     std::copy_n(staged->begin() + static_cast<std::ptrdiff_t>(std::min(offset, staged->size())), got, out.begin());
+  } else if (kept) {
+    got = ReadAt(KeptFileFor(name, true)->fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
   } else {
     int fd = OpenOrStop(name, O_RDONLY, false);
-    off_t offset = static_cast<off_t>(recordSize * first);
-    got = ReadAt(fd, name, out.data(), size, offset);
+    got = ReadAt(fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
     close(fd);
   }
   if (got < size) {
@@ -207,6 +339,18 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
                   "record " + std::to_string(first + 1 + got / recordSize) + " of " +
                       std::to_string(recordSize) + " bytes is not there (file too short)");
   }
+}
+
+}  // namespace
+
+void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                 std::span<uint8_t> out) {
+  ReadRecordsOf(name, recordSize, first, count, out, false);
+}
+
+void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                     std::span<uint8_t> out) {
+  ReadRecordsOf(name, recordSize, first, count, out, true);
 }
 
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,

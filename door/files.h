@@ -30,8 +30,27 @@ enum FileErrorCode : int {
 // or the name as given when none exists, so a new file takes that spelling.
 std::string MatchFileName(const std::string& name);
 
+// Names found on disk are remembered for the rest of the run (a program
+// never changes its directory). This forgets them and closes the kept
+// files, as at the start of a run: for tests that change directory.
+void ForgetFileNames();
+
 // Size in bytes, or -1 when the file does not exist.
 long FileSizeOf(const std::string& name);
+
+// A file read again and again in a visit stays open from its first use to
+// the end of the run: one descriptor, positioned reads, its size read once.
+// Records written through WriteRecordInPlace and whole files through
+// ReplaceFile are seen by later reads, staged or committed.
+// Size in bytes (as read when it was opened, or as staged), or -1 when the
+// file does not exist.
+long KeptFileSize(const std::string& name);
+// ReadRecords through the kept descriptor.
+void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                     std::span<uint8_t> out);
+// Called just before a new file is renamed over `path`: a kept descriptor
+// of the old file is closed, so the next read opens the new one.
+void FileBeingReplaced(const std::string& path);
 
 // Whole file; stops the program when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::string& name);

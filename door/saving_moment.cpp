@@ -146,6 +146,7 @@ int SyncDirectory(const std::string& dir) {
 
 int RenameOver(const std::string& from, const std::string& to) {
   if (int err = Fault("rename", to)) return err;
+  FileBeingReplaced(to);
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
