@@ -58,8 +58,10 @@ void EncodeExtended(const ExtendedRecord& in, std::span<uint8_t> bytes) {
   for (size_t k = 0; k < 4; ++k) PutShortStr(bytes, kLineOffsets[k], 78, in.lines[k]);
 }
 
+// ROOMS.DAT is read on every move and by every wandering monster, so it
+// stays open for the visit and its size is read once.
 int RoomCount() {
-  long size = FileSizeOf(kRoomsFile);
+  long size = KeptFileSize(kRoomsFile);
   if (size < 0) return -1;
   return static_cast<int>(size / static_cast<long>(kRoomRecordSize));
 }
@@ -87,7 +89,9 @@ void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex&
 
 void ReadRoom(int n, RoomRecord& out) {
   CheckRoomNumber(n);
-  ReadRecordAt(kRoomsFile, kRoomRecordSize, n, out, DecodeRoom);
+  std::array<uint8_t, kRoomRecordSize> bytes{};
+  ReadKeptRecords(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), 1, bytes);
+  DecodeRoom(bytes, out);
 }
 
 void WriteRoom(int n, const RoomRecord& in) {

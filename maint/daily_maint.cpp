@@ -11,6 +11,7 @@
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 #include "door/serial.h"
 
 namespace {
@@ -61,6 +62,8 @@ int main() {
   std::vector<uint8_t> users(kCharacterRecordSize * kPlayerSlots);
   ReadRecords(kUsersFile, kCharacterRecordSize, 0, kPlayerSlots, users);
 
+  // The fresh news and the new day of every character are one save.
+  BeginSavingMoment();
   StartFreshNews();
 
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
@@ -69,6 +72,7 @@ int main() {
     if (!GetShortStr(record, kBbsAlias, 25).empty()) StartNewDay(record);
   }
   ReplaceFile(kUsersFile, users);
+  CommitSavingMoment();
 
   LocalLine("MAINTENANCE COMPLETE!");
   EndProgram(0);

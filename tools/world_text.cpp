@@ -15,6 +15,8 @@
 #include <toml++/toml.h>
 
 #include "data/bytes.h"
+#include "door/files.h"
+#include "door/saving_moment.h"
 
 namespace fs = std::filesystem;
 
@@ -1152,6 +1154,30 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
     error = target.string() + ": exists and is not a directory";
     return false;
   }
+  if (existed) {
+    // Into a lived-in game directory: one saving moment, so a kill or a
+    // full disk leaves the old world or the new one, never a mix.
+    for (const auto& [rel, bytes] : files) fs::create_directories((target / rel).parent_path(), ec);
+    BeginSavingMoment(target.string());
+    for (const auto& [rel, bytes] : files)
+      ReplaceFile((target / rel).string(),
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    CommitSavingMoment();
+    // The tool's spelling of each name wins over another one on disk.
+    for (const auto& [rel, bytes] : files) {
+      fs::path dest = target / rel;
+      std::string want = LowerFileName(dest.filename().string());
+      std::vector<fs::path> others;
+      for (const auto& e : fs::directory_iterator(dest.parent_path(), ec))
+        if (e.path().filename() != dest.filename() && LowerFileName(e.path().filename().string()) == want)
+          others.push_back(e.path());
+      for (const fs::path& other : others) {
+        if (!fs::exists(dest, ec)) fs::rename(other, dest, ec);
+        else fs::remove(other, ec);
+      }
+    }
+    return true;
+  }
   fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (target.filename().empty()) parent = target.parent_path().parent_path();
   std::string pattern = ((existed ? target : parent) / ".world-tool-XXXXXX").string();
@@ -1173,27 +1199,11 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
     fs::create_directories(p.parent_path(), ec);
     if (!WriteWhole(p, bytes)) return fail((target / rel).string() + ": cannot be written");
   }
-  if (!existed) {
-    // mkdtemp makes the directory private; a game directory is not.
-    fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, ec);
-    fs::rename(scratch, target, ec);
-    if (ec) return fail(target.string() + ": cannot be put in place: " + ec.message());
-    return true;
-  }
-  // Every file is written; now the moves, which do not fail half-way on one
-  // file system.
-  for (const auto& [rel, bytes] : files) {
-    fs::path dest = target / rel;
-    fs::create_directories(dest.parent_path(), ec);
-    std::string want = LowerFileName(dest.filename().string());
-    for (const auto& e : fs::directory_iterator(dest.parent_path(), ec))
-      if (e.path().filename() != dest.filename() && LowerFileName(e.path().filename().string()) == want)
-        fs::remove(e.path(), ec);
-    fs::rename(scratch / rel, dest, ec);
-    if (ec) return fail(dest.string() + ": cannot be put in place: " + ec.message());
-  }
-  fs::remove_all(scratch, ec);
+  // mkdtemp makes the directory private; a game directory is not.
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+  fs::rename(scratch, target, ec);
+  if (ec) return fail(target.string() + ": cannot be put in place: " + ec.message());
   return true;
 }
 
