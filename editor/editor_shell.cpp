@@ -11,6 +11,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 #include "editor/editor.h"
 #include "game/settings.h"
 
@@ -125,12 +126,14 @@ void RunWorldEditor(int argc, char** argv) {
   // 6. A monster's armor class always follows its armor.
   for (MonsterRecord& monster : ed.monsters) monster.armorClass = Sat16(10 - monster.armorModifier);
 
-  // 7. Write back, in this order.
+  // 7. Write back, in this order, as one save: all five files or none.
+  BeginSavingMoment();
   SaveWeapons(ed.weapons);
   SaveArmors(ed.armors);
   SaveMonsters(ed.monsters);
   SaveOptions(ed.monsterOptions);
   SaveNpcs(ed.npcs);
+  CommitSavingMoment();
 
   // 8.
   SendLine("Thank you for using VARNOK map generator!"_c);

@@ -1,10 +1,13 @@
 // The map generator: one room of ROOMS.DAT at a time, written back on every
 // key, and the rooms' four-line extended descriptions in EXTENDED.DAT.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/bytes.h"
 #include "door/color_text.h"
+#include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "editor/editor.h"
@@ -45,13 +48,22 @@ void LoadEditedRoom(int n) {
 }
 
 // A room past the end of the file is written only once it holds something;
-// the rooms between the end and it are filled in empty, as it read them.
+// the rooms between the end and it are filled in empty, as it read them, in
+// the same one write of the file.
 void WriteEditedRoom(int n) {
-  if (PastTheEnd(n)) {
-    if (ed.currentRoom == RoomRecord{}) return;
-    for (int gap = RoomCount() + 1; gap < n; ++gap) WriteRoom(gap, RoomRecord{});
+  if (!PastTheEnd(n)) {
+    WriteRoom(n, ed.currentRoom);
+    return;
   }
-  WriteRoom(n, ed.currentRoom);
+  if (ed.currentRoom == RoomRecord{}) return;
+  std::vector<uint8_t> bytes = ReadFileBytes(kRoomsFile);
+  bytes.resize(kRoomRecordSize * static_cast<size_t>(RoomCount()));
+  std::vector<uint8_t> record(kRoomRecordSize);
+  EncodeRoom(RoomRecord{}, record);
+  for (int gap = RoomCount() + 1; gap < n; ++gap) bytes.insert(bytes.end(), record.begin(), record.end());
+  EncodeRoom(ed.currentRoom, record);
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  ReplaceFile(kRoomsFile, bytes);
 }
 
 void ShowRoom(int n) {
