@@ -98,25 +98,11 @@ TEST(EditorShell, RemoteCallerIsRefusedOnBothScreens) {
   std::string dropPath = e.Write(e.drop);
   auto before = Snapshot(e.dir.path());
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  std::string program = ProgramPath("world_editor");
-  pid_t pid = fork();
+  int screen = -1;
+  pid_t pid = serial_support::StartDoorProgram(ProgramPath("world_editor"), e.dir.path(), dropPath, &screen);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    close(null);
-    if (chdir(e.dir.path().c_str()) != 0) _exit(90);
-    execl(program.c_str(), "world_editor", dropPath.c_str(), static_cast<char*>(nullptr));
-    _exit(91);
-  }
-  close(out[1]);
   serial_support::Stream caller(line.master);
-  serial_support::Stream local(out[0]);
+  serial_support::Stream local(screen);
   EXPECT_TRUE(caller.Sees(kRefusal, &local)) << Printable(caller.seen);
   local.ReadToEnd(&caller);
   EXPECT_EQ(serial_support::WaitForExit(pid), 1);
