@@ -7,6 +7,8 @@
 
 #include "door/console.h"
 #include "door/door_state.h"
+#include "door/output.h"
+#include "door/saving_moment.h"
 
 DoorState gDoor;
 
@@ -60,6 +62,9 @@ void DoorStart() {
   gDoor.callerGone = false;
   ConsoleStart();
   AddExitStep(DoorExit);
+  // A save cut short by a kill or a power cut is finished (or dropped)
+  // before anything reads the files.
+  if (FinishInterruptedSave()) LocalLine("Finished the save that was cut short.");
 }
 
 void EndProgram(int code) {

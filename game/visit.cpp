@@ -21,6 +21,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "door/saving_moment.h"
 #include "game/character_lookup.h"
 #include "game/main_menu.h"
 #include "game/session.h"
@@ -139,11 +140,13 @@ void RunVisit(int argc, char** argv) {
   // 15-16. Write back, in this order.
   gs.character.turnsLeft = Sat16(gs.visitTurns);
   gs.character.location = Sat16(gs.visitRoom);
+  BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
+  CommitSavingMoment();
 
   // 17. Closing screen.
   ShowFile("PICTURE.ANS");

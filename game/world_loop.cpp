@@ -12,6 +12,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "door/saving_moment.h"
 #include "game/armory.h"
 #include "game/boat_shop.h"
 #include "game/commands.h"
@@ -98,10 +99,12 @@ int AmbushThreshold(const std::string& monster, const std::string& character) {
 }
 
 void SaveWorld() {
+  BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
   SaveWeapons(gs.weapons);
+  CommitSavingMoment();
 }
 
 }  // namespace

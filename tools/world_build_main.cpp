@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "door/saving_moment.h"
 #include "game/settings.h"
 #include "tools/world_text.h"
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) return 0;
+  // A save into the game directory cut short is finished (or dropped) first.
+  std::error_code dirError;
+  if (fs::is_directory(gameDir, dirError)) FinishInterruptedSave(gameDir);
   bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
   if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
   std::string error;

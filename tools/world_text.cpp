@@ -14,7 +14,9 @@
 #include <system_error>
 #include <toml++/toml.h>
 
-#include "data/bytes.h"
+#include "data/layouts.h"
+#include "door/files.h"
+#include "door/saving_moment.h"
 
 namespace fs = std::filesystem;
 
@@ -121,138 +123,54 @@ const char* const kDirectionKeys[6] = {"north", "south", "east", "west", "up", "
 
 // ---------------------------------------------------------------- fields
 
+// The single values of a record, as the text files name them: every field
+// of its layout but the arrays and embedded records, which each record kind
+// writes in its own form.
 template <class R>
-struct Field {
-  enum Type { kI16, kStr, kU8 };
-  const char* key;
-  Type type;
-  int16_t R::*i16 = nullptr;
-  std::string R::*str = nullptr;
-  uint8_t R::*u8 = nullptr;
-  size_t cap = 0;
-};
+using Fields = std::vector<Field<R>>;
 
 template <class R>
-Field<R> I16(const char* key, int16_t R::*m) {
-  Field<R> f{key, Field<R>::kI16};
-  f.i16 = m;
-  return f;
-}
-template <class R>
-Field<R> Str(const char* key, std::string R::*m, size_t cap) {
-  Field<R> f{key, Field<R>::kStr};
-  f.str = m;
-  f.cap = cap;
-  return f;
-}
-template <class R>
-Field<R> U8(const char* key, uint8_t R::*m) {
-  Field<R> f{key, Field<R>::kU8};
-  f.u8 = m;
-  return f;
+Fields<R> SingleFields(const RecordLayout<R>& layout) {
+  Fields<R> out;
+  for (const Field<R>& f : layout.fields)
+    if (f.count == 1 && f.kind != FieldKind::kRecords) out.push_back(f);
+  return out;
 }
 
-const std::vector<Field<WeaponRecord>>& WeaponFields() {
-  static const std::vector<Field<WeaponRecord>> f = {
-      Str("name", &WeaponRecord::name, 25),     Str("classUsage", &WeaponRecord::classUsage, 4),
-      I16("special", &WeaponRecord::special),   I16("location", &WeaponRecord::location),
-      I16("damage", &WeaponRecord::damage),     I16("bonus", &WeaponRecord::bonus),
-      I16("weight", &WeaponRecord::weight)};
+const Fields<WeaponRecord>& WeaponFields() {
+  static const Fields<WeaponRecord> f = SingleFields(kWeaponLayout);
   return f;
 }
-const std::vector<Field<ArmorRecord>>& ArmorFields() {
-  static const std::vector<Field<ArmorRecord>> f = {
-      Str("name", &ArmorRecord::name, 25),    Str("classUsage", &ArmorRecord::classUsage, 4),
-      I16("location", &ArmorRecord::location), I16("weight", &ArmorRecord::weight),
-      I16("modifier", &ArmorRecord::modifier)};
+const Fields<ArmorRecord>& ArmorFields() {
+  static const Fields<ArmorRecord> f = SingleFields(kArmorLayout);
   return f;
 }
-const std::vector<Field<SpellSlot>>& SpellFields() {
-  static const std::vector<Field<SpellSlot>> f = {Str("name", &SpellSlot::name, 25),
-                                                  Str("code", &SpellSlot::code, 2),
-                                                  I16("spellNumber", &SpellSlot::spellNumber)};
+const Fields<SpellSlot>& SpellFields() {
+  static const Fields<SpellSlot> f = SingleFields(kSpellLayout);
   return f;
 }
-const std::vector<Field<RoomRecord>>& RoomFields() {
-  static const std::vector<Field<RoomRecord>> f = {Str("description", &RoomRecord::description, 78),
-                                                   Str("terrain", &RoomRecord::terrain, 25)};
+const Fields<RoomRecord>& RoomFields() {
+  static const Fields<RoomRecord> f = SingleFields(kRoomLayout);
   return f;
 }
-const std::vector<Field<ExtendedRecord>>& ExtendedFields() {
-  static const std::vector<Field<ExtendedRecord>> f = {I16("room", &ExtendedRecord::room)};
+const Fields<ExtendedRecord>& ExtendedFields() {
+  static const Fields<ExtendedRecord> f = SingleFields(kExtendedLayout);
   return f;
 }
-const std::vector<Field<MonsterRecord>>& MonsterFields() {
-  using M = MonsterRecord;
-  static const std::vector<Field<M>> f = {
-      Str("reserved", &M::reserved, 25),         Str("name", &M::name, 25),
-      Str("weaponName", &M::weaponName, 25),     Str("armorName", &M::armorName, 25),
-      I16("weaponSpecial", &M::weaponSpecial),   I16("experience", &M::experience),
-      I16("npcNumber", &M::npcNumber),           I16("armorWeight", &M::armorWeight),
-      I16("weaponWeight", &M::weaponWeight),     I16("armorClass", &M::armorClass),
-      I16("gold", &M::gold),                     I16("hitPoints", &M::hitPoints),
-      I16("maxHitPoints", &M::maxHitPoints),     I16("weaponDamage", &M::weaponDamage),
-      I16("weaponBonus", &M::weaponBonus),       I16("armorModifier", &M::armorModifier),
-      I16("location", &M::location),             Str("restriction", &M::restriction, 25),
-      Str("alignment", &M::alignment, 15),       Str("weaponClassUsage", &M::weaponClassUsage, 4),
-      Str("armorClassUsage", &M::armorClassUsage, 4), U8("reservedByte", &M::reservedByte)};
+const Fields<MonsterRecord>& MonsterFields() {
+  static const Fields<MonsterRecord> f = SingleFields(kMonsterLayout);
   return f;
 }
-const std::vector<Field<TrapRecord>>& TrapFields() {
-  static const std::vector<Field<TrapRecord>> f = {Str("name", &TrapRecord::name, 25),
-                                                   I16("damage", &TrapRecord::damage),
-                                                   I16("room", &TrapRecord::room),
-                                                   I16("chance", &TrapRecord::chance)};
+const Fields<TrapRecord>& TrapFields() {
+  static const Fields<TrapRecord> f = SingleFields(kTrapLayout);
   return f;
 }
-const std::vector<Field<MessageRecord>>& MessageFields() {
-  static const std::vector<Field<MessageRecord>> f = {Str("title", &MessageRecord::title, 30),
-                                                      Str("author", &MessageRecord::author, 25)};
+const Fields<MessageRecord>& MessageFields() {
+  static const Fields<MessageRecord> f = SingleFields(kMessageLayout);
   return f;
 }
-const std::vector<Field<CharacterRecord>>& CharacterFields() {
-  using C = CharacterRecord;
-  static const std::vector<Field<C>> f = {
-      Str("bbsAlias", &C::bbsAlias, 25),
-      Str("alias", &C::alias, 25),
-      Str("equippedWeapon", &C::equippedWeapon, 25),
-      Str("equippedArmor", &C::equippedArmor, 25),
-      Str("equippedMissile", &C::equippedMissile, 25),
-      Str("condition", &C::condition, 25),
-      Str("specialItem", &C::specialItem, 25),
-      I16("experience", &C::experience),
-      I16("gold", &C::gold),
-      I16("strength", &C::strength),
-      I16("intelligence", &C::intelligence),
-      I16("wisdom", &C::wisdom),
-      I16("dexterity", &C::dexterity),
-      I16("constitution", &C::constitution),
-      I16("armorClass", &C::armorClass),
-      I16("hitPoints", &C::hitPoints),
-      I16("maxHitPoints", &C::maxHitPoints),
-      I16("jailDays", &C::jailDays),
-      I16("equippedArmorWeight", &C::equippedArmorWeight),
-      I16("equippedWeaponWeight", &C::equippedWeaponWeight),
-      I16("weaponDamage", &C::weaponDamage),
-      I16("missileDamage", &C::missileDamage),
-      I16("missileBonus", &C::missileBonus),
-      I16("armorModifier", &C::armorModifier),
-      I16("weaponBonus", &C::weaponBonus),
-      I16("turnsLeft", &C::turnsLeft),
-      I16("location", &C::location),
-      I16("questState", &C::questState),
-      I16("spellPoints", &C::spellPoints),
-      I16("arrows", &C::arrows),
-      I16("bolts", &C::bolts),
-      I16("stones", &C::stones),
-      I16("maxSpellPoints", &C::maxSpellPoints),
-      I16("characterClass", &C::characterClass),
-      I16("race", &C::race),
-      I16("level", &C::level),
-      I16("weightLeft", &C::weightLeft),
-      I16("questCounter", &C::questCounter),
-      I16("weightCapacity", &C::weightCapacity),
-      Str("alignment", &C::alignment, 15)};
+const Fields<CharacterRecord>& CharacterFields() {
+  static const Fields<CharacterRecord> f = SingleFields(kCharacterLayout);
   return f;
 }
 
@@ -266,18 +184,14 @@ std::string Key(int n, int count) {
 }
 
 template <class R>
-void PutFields(const R& rec, const R& def, const std::vector<Field<R>>& fields, toml::table& t) {
+void PutFields(const R& rec, const R& def, const Fields<R>& fields, toml::table& t) {
   for (const Field<R>& f : fields) {
-    switch (f.type) {
-      case Field<R>::kI16:
-        if (rec.*f.i16 != def.*f.i16) t.insert(f.key, static_cast<int64_t>(rec.*f.i16));
-        break;
-      case Field<R>::kU8:
-        if (rec.*f.u8 != def.*f.u8) t.insert(f.key, static_cast<int64_t>(rec.*f.u8));
-        break;
-      case Field<R>::kStr:
-        if (rec.*f.str != def.*f.str) t.insert(f.key, Cp437ToUtf8(rec.*f.str));
-        break;
+    if (f.IsNumber()) {
+      long long v = FieldNumber(f, rec);
+      if (v != FieldNumber(f, def)) t.insert(f.name, static_cast<int64_t>(v));
+    } else {
+      std::string text = FieldText(f, rec);
+      if (text != FieldText(f, def)) t.insert(f.name, Cp437ToUtf8(text));
     }
   }
 }
@@ -421,37 +335,35 @@ struct Reader {
 };
 
 template <class R>
-const Field<R>* FindField(const std::vector<Field<R>>& fields, std::string_view key) {
+const Field<R>* FindField(const Fields<R>& fields, std::string_view key) {
   for (const Field<R>& f : fields)
-    if (key == f.key) return &f;
+    if (key == f.name) return &f;
   return nullptr;
 }
 
 template <class R>
 void GetField(const Field<R>& f, const toml::node& v, R& rec, const Reader& rd, const std::string& what) {
   long long n = 0;
-  switch (f.type) {
-    case Field<R>::kI16:
-      if (rd.Int(v, -32768, 32767, what + f.key, n)) rec.*f.i16 = static_cast<int16_t>(n);
-      break;
-    case Field<R>::kU8:
-      if (rd.Int(v, 0, 255, what + f.key, n)) rec.*f.u8 = static_cast<uint8_t>(n);
-      break;
-    case Field<R>::kStr:
-      rd.Text(v, f.cap, what + f.key, rec.*f.str);
-      break;
+  std::string name = what + std::string(f.name);
+  if (f.kind == FieldKind::kInt16) {
+    if (rd.Int(v, -32768, 32767, name, n)) SetFieldNumber(f, rec, n);
+  } else if (f.IsNumber()) {
+    if (rd.Int(v, 0, 255, name, n)) SetFieldNumber(f, rec, n);
+  } else {
+    std::string text;
+    if (rd.Text(v, f.capacity, name, text)) SetFieldText(f, rec, text);
   }
 }
 
 std::string KnownKeys(std::initializer_list<std::string_view> extra, auto const& fields) {
   std::string s;
-  for (const auto& f : fields) s += std::string(s.empty() ? "" : ", ") + f.key;
+  for (const auto& f : fields) s += std::string(s.empty() ? "" : ", ") + std::string(f.name);
   for (std::string_view e : extra) s += std::string(s.empty() ? "" : ", ") + std::string(e);
   return s;
 }
 
 template <class R>
-void GetPlainRecord(const toml::table& t, const std::vector<Field<R>>& fields, R& rec, const Reader& rd,
+void GetPlainRecord(const toml::table& t, const Fields<R>& fields, R& rec, const Reader& rd,
                     const std::string& what, std::array<std::string, 4>* lines = nullptr) {
   for (auto&& [key, value] : t) {
     if (lines && key == "lines") {
@@ -534,7 +446,7 @@ void GetRoom(const toml::table& t, RoomRecord& room, const Reader& rd, const std
 
 // A character's carried slots: [user.NN.weapon.K] and the like.
 template <class R, int N>
-void GetSlots(const toml::node& v, Table1<R, N>& slots, const std::vector<Field<R>>& fields, const Reader& rd,
+void GetSlots(const toml::node& v, Table1<R, N>& slots, const Fields<R>& fields, const Reader& rd,
               const std::string& what, const std::string& slotName) {
   const auto* t = v.as_table();
   if (!t) {
@@ -660,9 +572,6 @@ void DecodeAll(const std::string& bytes, size_t size, std::vector<R>& recs, Dec 
   for (size_t i = 0; i < recs.size(); ++i)
     decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()) + i * size, size), recs[i]);
 }
-
-void EncodeOption(const int16_t& v, std::span<uint8_t> b) { PutI16(b, 0, v); }
-void DecodeOption(std::span<const uint8_t> b, int16_t& v) { v = GetI16(b, 0); }
 
 // The table of a kind in a world, as a size to adjust.
 size_t RecordsOf(const GameWorld& w, RecordKind k) {
@@ -1152,6 +1061,30 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
     error = target.string() + ": exists and is not a directory";
     return false;
   }
+  if (existed) {
+    // Into a lived-in game directory: one saving moment, so a kill or a
+    // full disk leaves the old world or the new one, never a mix.
+    for (const auto& [rel, bytes] : files) fs::create_directories((target / rel).parent_path(), ec);
+    BeginSavingMoment(target.string());
+    for (const auto& [rel, bytes] : files)
+      ReplaceFile((target / rel).string(),
+                  std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    CommitSavingMoment();
+    // The tool's spelling of each name wins over another one on disk.
+    for (const auto& [rel, bytes] : files) {
+      fs::path dest = target / rel;
+      std::string want = LowerFileName(dest.filename().string());
+      std::vector<fs::path> others;
+      for (const auto& e : fs::directory_iterator(dest.parent_path(), ec))
+        if (e.path().filename() != dest.filename() && LowerFileName(e.path().filename().string()) == want)
+          others.push_back(e.path());
+      for (const fs::path& other : others) {
+        if (!fs::exists(dest, ec)) fs::rename(other, dest, ec);
+        else fs::remove(other, ec);
+      }
+    }
+    return true;
+  }
   fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (target.filename().empty()) parent = target.parent_path().parent_path();
   std::string pattern = ((existed ? target : parent) / ".world-tool-XXXXXX").string();
@@ -1173,27 +1106,11 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
     fs::create_directories(p.parent_path(), ec);
     if (!WriteWhole(p, bytes)) return fail((target / rel).string() + ": cannot be written");
   }
-  if (!existed) {
-    // mkdtemp makes the directory private; a game directory is not.
-    fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, ec);
-    fs::rename(scratch, target, ec);
-    if (ec) return fail(target.string() + ": cannot be put in place: " + ec.message());
-    return true;
-  }
-  // Every file is written; now the moves, which do not fail half-way on one
-  // file system.
-  for (const auto& [rel, bytes] : files) {
-    fs::path dest = target / rel;
-    fs::create_directories(dest.parent_path(), ec);
-    std::string want = LowerFileName(dest.filename().string());
-    for (const auto& e : fs::directory_iterator(dest.parent_path(), ec))
-      if (e.path().filename() != dest.filename() && LowerFileName(e.path().filename().string()) == want)
-        fs::remove(e.path(), ec);
-    fs::rename(scratch / rel, dest, ec);
-    if (ec) return fail(dest.string() + ": cannot be put in place: " + ec.message());
-  }
-  fs::remove_all(scratch, ec);
+  // mkdtemp makes the directory private; a game directory is not.
+  fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, ec);
+  fs::rename(scratch, target, ec);
+  if (ec) return fail(target.string() + ": cannot be put in place: " + ec.message());
   return true;
 }
 
