@@ -12,21 +12,13 @@ using shop_lists::kBoatShop;
 
 namespace {
 
-// A boat rides in a weapon slot, where water travel finds it by its name,
-// and weighs nothing.
+// Water travel finds a bought boat by its name in the weapon slots.
 void Buy(const BoatOffer& boat) {
-  CharacterRecord& c = gs.character;
-  if (c.gold < boat.price) {
+  if (gs.character.gold < boat.price) {
     SendLine("^C4You dont have enough GOLD!"_c);
     return;
   }
-  const int free = shop_counter::LowestEmptyWeaponSlot();
-  if (free == 0) return;
-  WeaponRecord& slot = c.weapons[free];
-  slot.name = boat.name;
-  slot.classUsage = shop_lists::kEveryClass;
-  slot.damage = 0;
-  shop_counter::ChangeGold(-boat.price);
+  shop_counter::CarryInFreeWeaponSlot(boat.name, boat.price);
 }
 
 }  // namespace

@@ -77,13 +77,8 @@ void SellStep() {
     if (!bow.boughtBack || bow.name != typed) continue;
     const int price = bow.price / 2;
     if (AcceptsOffer(price)) {
-      WeaponRecord& slot = c.weapons[s];
-      ChangeWeightLeft(slot.weight);
       if (WeaponSlotsNamed(typed) == 1 && c.equippedMissile == typed) c.equippedMissile.clear();
-      EmptyWeaponSlot(slot);
-      ChangeGold(price);
-      SendLine("^C4SOLD TO THAT FAT GUY WITH THE WEAPON!"_c);
-      PauseKey();
+      SellWeaponSlot(s, price);
     }
     return;
   }

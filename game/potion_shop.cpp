@@ -12,20 +12,13 @@ using shop_lists::PotionOffer;
 
 namespace {
 
-// A potion rides in a weapon slot, found there by its name, and weighs
-// nothing; with every slot used the shop takes no gold.
+// The potion code finds a bought potion by its name in the weapon slots.
 void Buy(const PotionOffer& potion) {
-  CharacterRecord& c = gs.character;
-  if (c.gold < potion.price) {
+  if (gs.character.gold < potion.price) {
     SendLine("^C4YOU DONT HAVE ENOUGH MONEY!"_c);
     return;
   }
-  const int free = shop_counter::LowestEmptyWeaponSlot();
-  if (free == 0) return;
-  WeaponRecord& slot = c.weapons[free];
-  slot.name = potion.name;
-  slot.classUsage = shop_lists::kEveryClass;
-  shop_counter::ChangeGold(-potion.price);
+  shop_counter::CarryInFreeWeaponSlot(potion.name, potion.price);
 }
 
 }  // namespace

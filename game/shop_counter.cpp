@@ -5,6 +5,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "game/session.h"
+#include "game/shop_lists.h"
 
 namespace shop_counter {
 
@@ -56,6 +57,25 @@ void EmptyWeaponSlot(WeaponRecord& slot) {
   slot.damage = 0;
   slot.bonus = 0;
   slot.weight = 0;
+}
+
+void SellWeaponSlot(int slot, int price) {
+  WeaponRecord& sold = gs.character.weapons[slot];
+  ChangeWeightLeft(sold.weight);
+  EmptyWeaponSlot(sold);
+  ChangeGold(price);
+  SendLine("^C4SOLD TO THAT FAT GUY WITH THE WEAPON!"_c);
+  PauseKey();
+}
+
+void CarryInFreeWeaponSlot(std::string_view name, int price) {
+  const int free = LowestEmptyWeaponSlot();
+  if (free == 0) return;
+  WeaponRecord& slot = gs.character.weapons[free];
+  slot.name = name;
+  slot.classUsage = shop_lists::kEveryClass;
+  slot.damage = 0;
+  ChangeGold(-price);
 }
 
 void EmptyArmorSlot(ArmorRecord& slot) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "data/character.h"
 
@@ -25,6 +26,12 @@ std::string AskItemToSell();
 bool AcceptsOffer(int offer);
 
 void EmptyWeaponSlot(WeaponRecord& slot);
+// Hands weapon slot 1..8 over the counter for the price agreed.
+void SellWeaponSlot(int slot, int price);
+// Potions and boats ride in the lowest free weapon slot, weigh nothing and
+// suit every class; with every slot used nothing is bought and no gold
+// taken.
+void CarryInFreeWeaponSlot(std::string_view name, int price);
 void EmptyArmorSlot(ArmorRecord& slot);
 
 // Gold and carrying capacity change without running past what the record

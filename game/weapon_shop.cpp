@@ -71,14 +71,7 @@ void SellStep() {
   for (const WeaponOffer& offer : kWeaponShop) {
     if (offer.name != typed) continue;
     const int price = offer.price / 2;
-    if (AcceptsOffer(price)) {
-      WeaponRecord& slot = c.weapons[s];
-      ChangeWeightLeft(slot.weight);
-      EmptyWeaponSlot(slot);
-      ChangeGold(price);
-      SendLine("^C4SOLD TO THAT FAT GUY WITH THE WEAPON!"_c);
-      PauseKey();
-    }
+    if (AcceptsOffer(price)) SellWeaponSlot(s, price);
     return;
   }
 }

@@ -4,6 +4,7 @@
 // transcript and on the character record the visit leaves behind.
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/color_text.h"
@@ -768,59 +769,53 @@ TEST(BoatShop, ABoughtRaftCarriesTheCallerOntoTheWater) {
   }
 }
 
+namespace {
+
+// The numbers a list line shows, as the pattern's groups pick them out of
+// the line without its colour codes; empty when the pattern does not fit.
+std::vector<int> Shown(std::string_view line, const char* pattern) {
+  std::string text;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == ColorEscape) {
+      ++i;
+    } else {
+      text += line[i];
+    }
+  }
+  std::smatch m;
+  std::vector<int> numbers;
+  if (!std::regex_search(text, m, std::regex(pattern))) return numbers;
+  for (size_t g = 1; g < m.size(); ++g) numbers.push_back(std::stoi(m[g]));
+  return numbers;
+}
+
+}  // namespace
+
 // Every list line shows the price and weight (and damage) its purchase
 // uses.
 TEST(ShopLists, EachLineShowsWhatItsPurchaseUses) {
-  auto plain = [](std::string_view line) {
-    std::string out;
-    for (size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == ColorEscape) {
-        ++i;
-        continue;
-      }
-      out += line[i];
-    }
-    return out;
-  };
-  std::smatch m;
+  using V = std::vector<int>;
   for (const auto& w : shop_lists::kWeaponShop) {
-    const std::string line = plain(w.line);
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(\s(\d+)\s+1-(\d+)\s+(\d+)\s*$)"))) << line;
-    EXPECT_EQ(std::stoi(m[1]), w.price) << line;
-    EXPECT_EQ(std::stoi(m[2]), w.damage) << line;
-    EXPECT_EQ(std::stoi(m[3]), w.weight) << line;
+    EXPECT_EQ(Shown(w.line, R"(\s(\d+)\s+1-(\d+)\s+(\d+)\s*$)"), (V{w.price, w.damage, w.weight}))
+        << w.name;
   }
   for (int room : {71, rules::kFieldPlateArmoryRoom}) {
     for (const auto& a : shop_lists::ArmoryOffers(room)) {
-      const std::string line = plain(a.line);
-      ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(\s(\d+)\s+(\d+)\s+(\d+)\s*$)"))) << line;
-      EXPECT_EQ(std::stoi(m[1]), a.weight) << line;
-      EXPECT_EQ(std::stoi(m[2]), a.price) << line;
-      EXPECT_EQ(std::stoi(m[3]), a.modifier) << line;
+      EXPECT_EQ(Shown(a.line, R"(\s(\d+)\s+(\d+)\s+(\d+)\s*$)"), (V{a.weight, a.price, a.modifier}))
+          << a.name;
     }
   }
   for (const auto& b : shop_lists::kFletcherBows) {
-    const std::string line = plain(b.line);
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(\s(\d+)\s+1 - (\d+)\s+(\d+)\s)"))) << line;
-    EXPECT_EQ(std::stoi(m[1]), b.price) << line;
-    EXPECT_EQ(std::stoi(m[2]), b.damage) << line;
-    EXPECT_EQ(std::stoi(m[3]), b.weight) << line;
+    EXPECT_EQ(Shown(b.line, R"(\s(\d+)\s+1 - (\d+)\s+(\d+)\s)"), (V{b.price, b.damage, b.weight}))
+        << b.name;
   }
   for (const auto& a : shop_lists::kFletcherAmmunition) {
-    const std::string line = plain(a.line);
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(^(\d)\)10 .*\)\s+(\d+)\s)"))) << line;
-    EXPECT_EQ(std::stoi(m[1]), a.choice) << line;
-    EXPECT_EQ(std::stoi(m[2]), a.price) << line;
+    EXPECT_EQ(Shown(a.line, R"(^(\d)\)10 .*\)\s+(\d+)\s)"), (V{a.choice, a.price}));
   }
   for (const auto& p : shop_lists::kPotionShop) {
-    const std::string line = plain(p.line);
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(\s(\d+)\s+\d+$)"))) << line;
-    EXPECT_EQ(std::stoi(m[1]), p.price) << line;
+    EXPECT_EQ(Shown(p.line, R"(\s(\d+)\s+\d+$)"), (V{p.price})) << p.name;
   }
   for (const auto& b : shop_lists::kBoatShop) {
-    const std::string line = plain(b.line);
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(\s(\d+)\s+(\d+)$)"))) << line;
-    EXPECT_EQ(std::stoi(m[1]), b.turnsPerMove) << line;
-    EXPECT_EQ(std::stoi(m[2]), b.price) << line;
+    EXPECT_EQ(Shown(b.line, R"(\s(\d+)\s+(\d+)$)"), (V{b.turnsPerMove, b.price})) << b.name;
   }
 }
