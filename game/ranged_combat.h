@@ -1,12 +1,19 @@
-// Shooting at a monster in this or a neighbouring room.
+// Shooting at a monster in a neighbouring room.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 void RangedAttack(int& room);
 
-// True when a weapon of this name shoots: a bow (B, then W two places on)
-// or a sling (S, then G four places on). A player also needs its
-// ammunition: bolts for a bow whose name begins with C, arrows for other
-// bows, stones for a sling. Monsters shoot without.
-bool IsRangedWeapon(std::string_view name, bool monster);
+// True when a monster of that kind ('M') and number may be shot; an NPC
+// only when the player confirms.
+bool ConfirmTarget(char kind, int monster);
+
+// One exchange of shots with monster m and, while both live, the melee
+// fight it closes in for.
+void RangedExchange(char kind, int monster, int& room);
+
+// A bow or crossbow (B, and W two places on) or a sling (S, and G four
+// places on). A player needs the ammunition that weapon shoots; a monster
+// needs none.
+bool IsRangedWeapon(const std::string& name, bool monster);

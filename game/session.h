@@ -59,9 +59,9 @@ struct SessionState {
 
   // Combat and magic.
   std::array<std::string, 5> activeEffects;  // effects in force, up to 12 characters each
-  int roundSpell = 0;
+  std::string roundSpell;             // spell cast this round ("SLEEP", "SHIELD"), up to 10 characters
   int spellRoll = 0;
-  WeaponRecord stashedWeapon;
+  WeaponRecord stashedWeapon;        // the own weapon while a spell stands in; name "B" = none
   int fightingMonster = 0;
   int strengthBonus = 0;
   // The round flags of the melee fight in progress; spells cast in a fight
