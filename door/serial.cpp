@@ -21,6 +21,7 @@
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/telnet_line.h"
 
 namespace {
 
@@ -203,6 +204,11 @@ void SerialStart() {
   pendingByte = -1;
 }
 
+bool ModemConfigPresent() {
+  std::vector<std::string> lines;
+  return ReadConfigLines("MODEM.CFG", lines);
+}
+
 void ReadModemConfig(int port) {
   port = ClampPort(port);
   std::vector<std::string> lines;
@@ -290,6 +296,7 @@ void OpenSerial(int port) {
 }
 
 void SerialSend(uint8_t byte, int) {
+  if (TelnetLineOpen()) return TelnetSend(byte);
   if (!serialOpen || lineGone) return;
   double deadline = MonotonicSeconds() + kSendWaitSeconds;
   if (modemBitsReported) {
@@ -304,6 +311,7 @@ void SerialSend(uint8_t byte, int) {
 }
 
 bool SerialCharReady(int) {
+  if (TelnetLineOpen()) return TelnetCharReady();
   if (!serialOpen) return false;
   if (pendingByte >= 0) return true;
   if (lineGone) return false;
@@ -318,6 +326,7 @@ bool SerialCharReady(int) {
 }
 
 uint8_t SerialReceive(int) {
+  if (TelnetLineOpen()) return TelnetReceive();
   if (!serialOpen) return 0;
   if (pendingByte >= 0) {
     uint8_t byte = static_cast<uint8_t>(pendingByte);
@@ -330,6 +339,7 @@ uint8_t SerialReceive(int) {
 }
 
 bool CarrierLost(int) {
+  if (TelnetLineOpen()) return TelnetLineGone();
   if (!serialOpen) return false;
   if (lineGone) return true;
   struct pollfd p {lineFd, POLLIN, 0};
@@ -351,7 +361,10 @@ void CloseSerial() {
   pendingByte = -1;
 }
 
-int SerialPollFd() { return serialOpen ? lineFd : -1; }
+int SerialPollFd() {
+  if (TelnetLineOpen()) return TelnetPollFd();
+  return serialOpen ? lineFd : -1;
+}
 
 std::string SerialDevicePath(int port) { return portDevice[ClampPort(port)]; }
 

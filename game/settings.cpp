@@ -59,6 +59,20 @@ std::string ParseResetTable(const toml::table& reset, GameSettings& out) {
   return "";
 }
 
+std::string ParseBoardTable(const toml::node& node, GameSettings& out) {
+  const auto* board = node.as_table();
+  if (board == nullptr) return Where(node.source()) + ": board must be a table ([board])";
+  for (const auto& [key, value] : *board) {
+    std::string name(key.str());
+    if (name != "sysop_level") return Where(key.source()) + ": unknown setting board." + name;
+    const auto* number = value.as_integer();
+    if (number == nullptr || number->get() < 0 || number->get() > 65535)
+      return Where(value.source()) + ": board.sysop_level must be a whole number from 0 to 65535";
+    out.sysopLevel = static_cast<int>(number->get());
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseSettings(std::string_view text, GameSettings& out) {
@@ -71,6 +85,11 @@ std::string ParseSettings(std::string_view text, GameSettings& out) {
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
+    if (name == "board") {
+      std::string fault = ParseBoardTable(value, out);
+      if (!fault.empty()) return fault;
+      continue;
+    }
     if (name != "reset") return Where(key.source()) + ": unknown setting " + name;
     const auto* reset = value.as_table();
     if (reset == nullptr) return Where(value.source()) + ": reset must be a table ([reset])";

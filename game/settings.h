@@ -29,6 +29,9 @@ struct GameSettings {
   std::string resetAlias = "QB FLIP";
   // Code of each action, compared with the low 16 bits of the typed number.
   std::array<uint16_t, kResetActionCount> resetCodes = {418, 5107, 7932, 28593, 4271, 8364, 6152};
+  // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
+  // the board is the sysop ([board] sysop_level).
+  int sysopLevel = 255;
 };
 
 extern GameSettings gSettings;
@@ -57,7 +60,12 @@ inline constexpr const char* kDefaultSettingsText =
     "clear_extended = 28593      # EXTENDED.DAT emptied\n"
     "clear_options = 4271        # OPTIONS.DAT all 0\n"
     "fresh_news = 8364           # DAILYNWZ.V20 started fresh\n"
-    "erase_users = 6152          # fresh news, then every character erased\n";
+    "erase_users = 6152          # fresh news, then every character erased\n"
+    "\n"
+    "[board]\n"
+    "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
+    "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
+    "sysop_level = 255\n";
 
 // Parses the text of a settings file into `out` (starting from the
 // defaults). Returns an empty string, or what is wrong with the text.
