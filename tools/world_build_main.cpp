@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "door/game_lock.h"
 #include "game/settings.h"
 #include "tools/world_text.h"
 
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   if (check) return 0;
   bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
   if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
+  // Into a game in use, only once the visit or maintenance run has ended.
+  std::error_code lockEc;
+  if (fs::is_directory(gameDir, lockEc)) WaitForGameLock("world_build", gameDir);
   std::string error;
   if (!InstallFiles(gameDir, files, error)) {
     std::cerr << error << "\nworld_build: nothing written\n";
