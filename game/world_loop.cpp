@@ -25,6 +25,7 @@
 #include "game/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/spells.h"
 #include "game/tavern.h"
 #include "game/traps.h"
 #include "game/weapon_shop.h"
@@ -102,7 +103,7 @@ void SaveWorld() {
   BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
-  SaveCharacter(gs.character, gs.currentSlot);
+  SaveCharacter(CharacterAsSaved(), gs.currentSlot);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
