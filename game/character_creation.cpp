@@ -6,6 +6,7 @@
 
 #include "data/bytes.h"
 #include "data/character.h"
+#include "data/layouts.h"
 #include "door/door_state.h"
 #include "door/files.h"
 #include "door/input.h"
@@ -225,9 +226,10 @@ bool AliasTakenByOther(std::string_view name, int ownSlot) {
     if (s == ownSlot) continue;
     auto record = std::span<const uint8_t>(bytes).subspan(kCharacterRecordSize * static_cast<size_t>(s - 1),
                                                          kCharacterRecordSize);
-    std::string bbsAlias = GetShortStr(record, 0, 25);
+    std::string bbsAlias = StoredText(record, kCharacterLayout["bbsAlias"]);
     if (bbsAlias.empty()) continue;
-    if (SameIgnoringCase(name, bbsAlias) || SameIgnoringCase(name, GetShortStr(record, 26, 25))) return true;
+    if (SameIgnoringCase(name, bbsAlias) || SameIgnoringCase(name, StoredText(record, kCharacterLayout["alias"])))
+      return true;
   }
   return false;
 }

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/bytes.h"
-#include "data/character.h"
+#include "data/layouts.h"
 #include "data/small_files.h"
 #include "door/files.h"
 #include "door/output.h"
@@ -61,11 +60,11 @@ void ShowRankings() {
   for (size_t i = 0; i < table.size(); ++i) {
     auto record = std::span<const uint8_t>(bytes).subspan(kCharacterRecordSize * i, kCharacterRecordSize);
     RankingEntry& e = table[i];
-    e.alias = GetShortStr(record, 26, 25);
-    e.experience = GetI16(record, 182);
-    e.characterClass = GetI16(record, 234);
-    e.race = GetI16(record, 236);
-    e.level = GetI16(record, 238);
+    e.alias = StoredText(record, kCharacterLayout["alias"]);
+    e.experience = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["experience"]));
+    e.characterClass = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["characterClass"]));
+    e.race = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["race"]));
+    e.level = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["level"]));
     // The caller's own line shows this visit's values before they are saved.
     if (e.alias == me.alias) {
       e.experience = me.experience;

@@ -59,22 +59,8 @@ void GameResetPrompt() {
   RunResetAction(ResetActionFor(typed, gSettings));
 }
 
-// The opening screen goes through SendText one byte at a time, so a colour
-// code inside it loses its 0x03 and shows its digit; the screens carry ANSI
-// sequences instead. A Ctrl-Z ends the text, and a bare LF is sent as CR LF
-// so screens saved with Unix line ends still start each line at the left.
-void ShowOpeningScreen() {
-  const char* name = gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt";
-  std::vector<uint8_t> bytes = ReadFileBytes(name);
-  char previous = 0;
-  for (uint8_t b : bytes) {
-    char c = static_cast<char>(b);
-    if (c == '\x1A') break;
-    if (c == '\n' && previous != '\r') SendText("\r");
-    SendText(std::string_view(&c, 1));
-    previous = c;
-  }
-}
+// The opening screen, byte by byte (colour codes inside it show their digit).
+void ShowOpeningScreen() { SendScreenBytes(gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt"); }
 
 }  // namespace
 
