@@ -317,15 +317,15 @@ TEST(MagicSpells, FlyToATown) {
   const std::vector<Case> cases = {
       {"home", "A", "You fly to Kestrelby!\r\n", 21},
       {"across the world", "H", "You fly to Monsk\r\n", 2604},
-      {"a town this world has not built", "K", "", 16},
-      {"quit", "Q", "", 16},
+      {"a town this world has not built", "K", "", 10},
+      {"quit", "Q", "", 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
     MakeCaster(f, kMagicUser, 1, 20);
     Learn(f, 15, "C4");
-    f.StandIn(16);
+    f.StandIn(10);
     f.Room(2604).description = "The gates of Monsk.";
     f.Link(2604, 1, 21);
     Session s;
