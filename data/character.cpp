@@ -1,10 +1,10 @@
 // users.dat: the 25 player slots, and the values derived from a character.
 #include "data/character.h"
 
-#include <array>
 #include <stdexcept>
 
 #include "data/bytes.h"
+#include "data/layouts.h"
 #include "data/record_files.h"
 #include "door/files.h"
 
@@ -14,123 +14,21 @@ void CheckSlot(int slot) {
   if (slot < 1 || slot > kPlayerSlots) throw std::out_of_range("player slot outside 1..25");
 }
 
-// Offsets of the character record's fields.
-constexpr size_t kTexts[] = {0, 26, 52, 78, 104, 130, 156};
-constexpr size_t kFirstNumber = 182;
-constexpr size_t kNumberCount = 32;  // 182 .. 244
-constexpr size_t kAlignment = 246;
-constexpr size_t kWeapons = 262;
-constexpr size_t kSpells = 590;
-constexpr size_t kArmors = 1272;
-
-template <typename C>
-auto TextFields(C& c) {
-  return std::array{&c.bbsAlias, &c.alias, &c.equippedWeapon, &c.equippedArmor,
-                    &c.equippedMissile, &c.condition, &c.specialItem};
-}
-
-// The numbers from offset 182 on, two bytes each, in file order.
-template <typename C>
-auto NumberFields(C& c) {
-  auto fields = std::array{&c.experience,   &c.gold,           &c.strength,
-                           &c.intelligence, &c.wisdom,         &c.dexterity,
-                           &c.constitution, &c.armorClass,     &c.hitPoints,
-                           &c.maxHitPoints, &c.jailDays,       &c.equippedArmorWeight,
-                           &c.equippedWeaponWeight, &c.weaponDamage, &c.missileDamage,
-                           &c.missileBonus, &c.armorModifier,  &c.weaponBonus,
-                           &c.turnsLeft,    &c.location,       &c.questState,
-                           &c.spellPoints,  &c.arrows,         &c.bolts,
-                           &c.stones,       &c.maxSpellPoints, &c.characterClass,
-                           &c.race,         &c.level,          &c.weightLeft,
-                           &c.questCounter, &c.weightCapacity};
-  static_assert(fields.size() == kNumberCount);
-  return fields;
-}
-
 }  // namespace
 
-void DecodeWeapon(std::span<const uint8_t> bytes, WeaponRecord& out) {
-  out.name = GetShortStr(bytes, 0, 25);
-  out.classUsage = GetShortStr(bytes, 26, 4);
-  out.special = GetI16(bytes, 31);
-  out.location = GetI16(bytes, 33);
-  out.damage = GetI16(bytes, 35);
-  out.bonus = GetI16(bytes, 37);
-  out.weight = GetI16(bytes, 39);
-}
-
-void EncodeWeapon(const WeaponRecord& in, std::span<uint8_t> bytes) {
-  PutShortStr(bytes, 0, 25, in.name);
-  PutShortStr(bytes, 26, 4, in.classUsage);
-  PutI16(bytes, 31, in.special);
-  PutI16(bytes, 33, in.location);
-  PutI16(bytes, 35, in.damage);
-  PutI16(bytes, 37, in.bonus);
-  PutI16(bytes, 39, in.weight);
-}
-
-void DecodeArmor(std::span<const uint8_t> bytes, ArmorRecord& out) {
-  out.name = GetShortStr(bytes, 0, 25);
-  out.classUsage = GetShortStr(bytes, 26, 4);
-  out.location = GetI16(bytes, 31);
-  out.weight = GetI16(bytes, 33);
-  out.modifier = GetI16(bytes, 35);
-}
-
-void EncodeArmor(const ArmorRecord& in, std::span<uint8_t> bytes) {
-  PutShortStr(bytes, 0, 25, in.name);
-  PutShortStr(bytes, 26, 4, in.classUsage);
-  PutI16(bytes, 31, in.location);
-  PutI16(bytes, 33, in.weight);
-  PutI16(bytes, 35, in.modifier);
-}
-
-void DecodeSpell(std::span<const uint8_t> bytes, SpellSlot& out) {
-  out.name = GetShortStr(bytes, 0, 25);
-  out.code = GetShortStr(bytes, 26, 2);
-  out.spellNumber = GetI16(bytes, 29);
-}
-
-void EncodeSpell(const SpellSlot& in, std::span<uint8_t> bytes) {
-  PutShortStr(bytes, 0, 25, in.name);
-  PutShortStr(bytes, 26, 2, in.code);
-  PutI16(bytes, 29, in.spellNumber);
-}
+void DecodeWeapon(std::span<const uint8_t> bytes, WeaponRecord& out) { DecodeRecord(kWeaponLayout, bytes, out); }
+void EncodeWeapon(const WeaponRecord& in, std::span<uint8_t> bytes) { EncodeRecord(kWeaponLayout, in, bytes); }
+void DecodeArmor(std::span<const uint8_t> bytes, ArmorRecord& out) { DecodeRecord(kArmorLayout, bytes, out); }
+void EncodeArmor(const ArmorRecord& in, std::span<uint8_t> bytes) { EncodeRecord(kArmorLayout, in, bytes); }
+void DecodeSpell(std::span<const uint8_t> bytes, SpellSlot& out) { DecodeRecord(kSpellLayout, bytes, out); }
+void EncodeSpell(const SpellSlot& in, std::span<uint8_t> bytes) { EncodeRecord(kSpellLayout, in, bytes); }
 
 void DecodeCharacter(std::span<const uint8_t> bytes, CharacterRecord& out) {
-  if (bytes.size() < kCharacterRecordSize) throw std::out_of_range("character record too small");
-  auto texts = TextFields(out);
-  for (size_t i = 0; i < texts.size(); ++i) *texts[i] = GetShortStr(bytes, kTexts[i], 25);
-  auto numbers = NumberFields(out);
-  for (size_t i = 0; i < numbers.size(); ++i) *numbers[i] = GetI16(bytes, kFirstNumber + 2 * i);
-  out.alignment = GetShortStr(bytes, kAlignment, 15);
-  for (int k = 1; k <= 8; ++k)
-    DecodeWeapon(bytes.subspan(kWeapons + kWeaponRecordSize * static_cast<size_t>(k - 1), kWeaponRecordSize),
-                 out.weapons[k]);
-  for (int k = 1; k <= 22; ++k)
-    DecodeSpell(bytes.subspan(kSpells + kSpellSlotSize * static_cast<size_t>(k - 1), kSpellSlotSize),
-                out.spells[k]);
-  for (int k = 1; k <= 3; ++k)
-    DecodeArmor(bytes.subspan(kArmors + kArmorRecordSize * static_cast<size_t>(k - 1), kArmorRecordSize),
-                out.armors[k]);
+  DecodeRecord(kCharacterLayout, bytes, out);
 }
 
 void EncodeCharacter(const CharacterRecord& in, std::span<uint8_t> bytes) {
-  if (bytes.size() < kCharacterRecordSize) throw std::out_of_range("character record too small");
-  auto texts = TextFields(in);
-  for (size_t i = 0; i < texts.size(); ++i) PutShortStr(bytes, kTexts[i], 25, *texts[i]);
-  auto numbers = NumberFields(in);
-  for (size_t i = 0; i < numbers.size(); ++i) PutI16(bytes, kFirstNumber + 2 * i, *numbers[i]);
-  PutShortStr(bytes, kAlignment, 15, in.alignment);
-  for (int k = 1; k <= 8; ++k)
-    EncodeWeapon(in.weapons[k],
-                 bytes.subspan(kWeapons + kWeaponRecordSize * static_cast<size_t>(k - 1), kWeaponRecordSize));
-  for (int k = 1; k <= 22; ++k)
-    EncodeSpell(in.spells[k],
-                bytes.subspan(kSpells + kSpellSlotSize * static_cast<size_t>(k - 1), kSpellSlotSize));
-  for (int k = 1; k <= 3; ++k)
-    EncodeArmor(in.armors[k],
-                bytes.subspan(kArmors + kArmorRecordSize * static_cast<size_t>(k - 1), kArmorRecordSize));
+  EncodeRecord(kCharacterLayout, in, bytes);
 }
 
 CharacterRecord BlankCharacter() {

@@ -4,14 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "data/bytes.h"
+#include "data/layouts.h"
 #include "data/record_files.h"
+#include "door/color_text.h"
 #include "door/files.h"
 #include "door/output.h"
 
 namespace {
-
-constexpr size_t kLineOffsets[4] = {2, 81, 160, 239};
 
 void CheckExtended(int i) {
   if (i < 1 || i > kExtendedRecords) throw std::out_of_range("extended record outside 1..100");
@@ -26,40 +25,21 @@ void CheckRoomNumber(int n) {
 
 }  // namespace
 
-void DecodeRoom(std::span<const uint8_t> bytes, RoomRecord& out) {
-  if (bytes.size() < kRoomRecordSize) throw std::out_of_range("room record too small");
-  for (size_t k = 0; k < 6; ++k) {
-    out.exitOpen[k] = bytes[k];
-    out.secretExit[k] = bytes[6 + k];
-    out.exits[k] = GetI16(bytes, 117 + 2 * k);
-  }
-  out.description = GetShortStr(bytes, 12, 78);
-  out.terrain = GetShortStr(bytes, 91, 25);
-}
-
-void EncodeRoom(const RoomRecord& in, std::span<uint8_t> bytes) {
-  if (bytes.size() < kRoomRecordSize) throw std::out_of_range("room record too small");
-  for (size_t k = 0; k < 6; ++k) {
-    bytes[k] = in.exitOpen[k];
-    bytes[6 + k] = in.secretExit[k];
-    PutI16(bytes, 117 + 2 * k, in.exits[k]);
-  }
-  PutShortStr(bytes, 12, 78, in.description);
-  PutShortStr(bytes, 91, 25, in.terrain);
-}
+void DecodeRoom(std::span<const uint8_t> bytes, RoomRecord& out) { DecodeRecord(kRoomLayout, bytes, out); }
+void EncodeRoom(const RoomRecord& in, std::span<uint8_t> bytes) { EncodeRecord(kRoomLayout, in, bytes); }
 
 void DecodeExtended(std::span<const uint8_t> bytes, ExtendedRecord& out) {
-  out.room = GetI16(bytes, 0);
-  for (size_t k = 0; k < 4; ++k) out.lines[k] = GetShortStr(bytes, kLineOffsets[k], 78);
+  DecodeRecord(kExtendedLayout, bytes, out);
 }
 
 void EncodeExtended(const ExtendedRecord& in, std::span<uint8_t> bytes) {
-  PutI16(bytes, 0, in.room);
-  for (size_t k = 0; k < 4; ++k) PutShortStr(bytes, kLineOffsets[k], 78, in.lines[k]);
+  EncodeRecord(kExtendedLayout, in, bytes);
 }
 
+// ROOMS.DAT is read on every move and by every wandering monster, so it
+// stays open for the visit and its size is read once.
 int RoomCount() {
-  long size = FileSizeOf(kRoomsFile);
+  long size = KeptFileSize(kRoomsFile);
   if (size < 0) return -1;
   return static_cast<int>(size / static_cast<long>(kRoomRecordSize));
 }
@@ -68,7 +48,9 @@ void BuildExtendedIndex(ExtendedIndex& index) {
   std::vector<uint8_t> bytes(kExtendedRecordSize * kExtendedRecords);
   ReadRecords(kExtendedFile, kExtendedRecordSize, 0, kExtendedRecords, bytes);
   for (int i = 1; i <= kExtendedRecords; ++i)
-    index[i] = GetI16(bytes, kExtendedRecordSize * static_cast<size_t>(i - 1));
+    index[i] = static_cast<int16_t>(StoredNumber(
+        std::span<const uint8_t>(bytes).subspan(kExtendedRecordSize * static_cast<size_t>(i - 1)),
+        kExtendedLayout["room"]));
 }
 
 void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex& index) {
@@ -87,7 +69,9 @@ void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex&
 
 void ReadRoom(int n, RoomRecord& out) {
   CheckRoomNumber(n);
-  ReadRecordAt(kRoomsFile, kRoomRecordSize, n, out, DecodeRoom);
+  std::array<uint8_t, kRoomRecordSize> bytes{};
+  ReadKeptRecords(kRoomsFile, kRoomRecordSize, static_cast<size_t>(n - 1), 1, bytes);
+  DecodeRoom(bytes, out);
 }
 
 void WriteRoom(int n, const RoomRecord& in) {
@@ -106,10 +90,10 @@ void WriteExtended(int i, const ExtendedRecord& in) {
 }
 
 void ClearExtendedDescriptions() {
-  SendLine("\x03" "4Start");
+  SendLine("^C4Start"_c);
   // The file is opened for update: it must exist, and anything after the
   // 100 records stays.
   BlankRecordsOver(kExtendedFile, kExtendedRecordSize, kExtendedRecords, ExtendedRecord{},
                    EncodeExtended);
-  SendLine("\x03" "4Finished");
+  SendLine("^C4Finished"_c);
 }

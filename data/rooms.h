@@ -37,6 +37,9 @@ void DecodeExtended(std::span<const uint8_t> bytes, ExtendedRecord& out);
 void EncodeExtended(const ExtendedRecord& in, std::span<uint8_t> bytes);
 
 // Number of room records in ROOMS.DAT (its size / 129), -1 when missing.
+// Read once: the game never changes it; a room written after the last one
+// (WriteRoom) counts at once, and a new file written whole (ReplaceFile) is
+// read afresh.
 int RoomCount();
 
 void BuildExtendedIndex(ExtendedIndex& index);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/layouts.h"
 #include "data/record_files.h"
 #include "door/files.h"
 
@@ -20,25 +21,16 @@ void CheckTrap(int i) {
 
 }  // namespace
 
-void DecodeTrap(std::span<const uint8_t> bytes, TrapRecord& out) {
-  out.name = GetShortStr(bytes, 0, 25);
-  out.damage = GetI16(bytes, 26);
-  out.room = GetI16(bytes, 28);
-  out.chance = GetI16(bytes, 30);
-}
-
-void EncodeTrap(const TrapRecord& in, std::span<uint8_t> bytes) {
-  PutShortStr(bytes, 0, 25, in.name);
-  PutI16(bytes, 26, in.damage);
-  PutI16(bytes, 28, in.room);
-  PutI16(bytes, 30, in.chance);
-}
+void DecodeTrap(std::span<const uint8_t> bytes, TrapRecord& out) { DecodeRecord(kTrapLayout, bytes, out); }
+void EncodeTrap(const TrapRecord& in, std::span<uint8_t> bytes) { EncodeRecord(kTrapLayout, in, bytes); }
 
 void LoadTrapRooms(TrapRooms& rooms) {
   std::vector<uint8_t> bytes(kTrapRecordSize * kTrapRecords);
   ReadRecords(kTrapsFile, kTrapRecordSize, 0, kTrapRecords, bytes);
   for (int i = 1; i <= kTrapRecords; ++i)
-    rooms[i] = GetI16(bytes, kTrapRecordSize * static_cast<size_t>(i - 1) + 28);
+    rooms[i] = static_cast<int16_t>(StoredNumber(
+        std::span<const uint8_t>(bytes).subspan(kTrapRecordSize * static_cast<size_t>(i - 1)),
+        kTrapLayout["room"]));
 }
 
 void ReadTrap(int i, TrapRecord& out) {
@@ -55,18 +47,21 @@ void ClearTraps() {
   SaveRecordTable(kTrapsFile, kTrapRecordSize, Table1<TrapRecord, kTrapRecords>{}, EncodeTrap);
 }
 
+void DecodeOption(std::span<const uint8_t> bytes, int16_t& out) { DecodeRecord(kOptionLayout, bytes, out); }
+void EncodeOption(const int16_t& in, std::span<uint8_t> bytes) { EncodeRecord(kOptionLayout, in, bytes); }
+
 void LoadOptions(MonsterOptionTable& table) {
-  std::vector<uint8_t> bytes(2 * kOptionRecords);
-  ReadRecords(kOptionsFile, 2, 0, kOptionRecords, bytes);
-  for (int n = 1; n <= kOptionRecords; ++n) table[n] = GetI16(bytes, 2 * static_cast<size_t>(n - 1));
+  LoadRecordTable(kOptionsFile, kOptionRecordSize, table, DecodeOption);
 }
 
 void SaveOptions(const MonsterOptionTable& table) {
   // Opened for update: the file must exist, and bytes after the 100 values
   // are kept.
   std::vector<uint8_t> file = ReadFileBytes(kOptionsFile);
-  if (file.size() < 2 * kOptionRecords) file.resize(2 * kOptionRecords);
-  for (int n = 1; n <= kOptionRecords; ++n) PutI16(file, 2 * static_cast<size_t>(n - 1), table[n]);
+  if (file.size() < kOptionRecordSize * kOptionRecords) file.resize(kOptionRecordSize * kOptionRecords);
+  for (int n = 1; n <= kOptionRecords; ++n)
+    EncodeOption(table[n], std::span<uint8_t>(file).subspan(kOptionRecordSize * static_cast<size_t>(n - 1),
+                                                            kOptionRecordSize));
   ReplaceFile(kOptionsFile, file);
 }
 

@@ -22,6 +22,8 @@ struct TrapRecord {                // 32 bytes
 };
 inline constexpr size_t kTrapRecordSize = 32;
 
+inline constexpr size_t kOptionRecordSize = 2;  // one int16 per monster slot
+
 using TrapRooms = Table1<int16_t, kTrapRecords>;
 using MonsterOptionTable = Table1<int16_t, kOptionRecords>;
 
@@ -33,6 +35,8 @@ void ReadTrap(int i, TrapRecord& out);
 void WriteTrap(int i, const TrapRecord& in);
 void ClearTraps();
 
+void DecodeOption(std::span<const uint8_t> bytes, int16_t& out);
+void EncodeOption(const int16_t& in, std::span<uint8_t> bytes);
 void LoadOptions(MonsterOptionTable& table);
 void SaveOptions(const MonsterOptionTable& table);
 void ClearOptions(MonsterOptionTable& table);

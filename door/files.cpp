@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 
 namespace {
 
@@ -65,110 +68,91 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
   }
 }
 
-[[noreturn]] void StopOnErrno(const std::string& name, int err, bool writing, const char* what) {
-  std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing),
-                std::string(what) + ": " + std::strerror(err));
-}
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
+// What a directory held when it was last listed, so that a name spelt in
+// another case is found without listing a big directory again. The listing
+// is taken again when the directory has changed since, or may have changed
+// within the clock tick the listing was taken in (file times are coarse).
+struct DirectoryListing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  timespec listedAt{};
+  // Lower-cased name -> the smallest entry of that name, so the choice does
+  // not depend on the order the directory lists them in.
+  std::unordered_map<std::string, std::string> entries;
+};
+std::vector<DirectoryListing> gListings;
+
+std::string LowerCase(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return true;
+  return out;
 }
 
-// The entry of `dir` whose name equals `part` ignoring case; the smallest
-// such name when there are several, so the choice does not depend on the
-// order the directory lists them in. Empty when none.
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool ListingHolds(const DirectoryListing& l, const struct stat& dir) {
+  return SameTime(l.changed, dir.st_mtim) && Before(dir.st_mtim, l.listedAt);
+}
+
+// The entry of `dir` whose name equals `part` ignoring case. Empty when none.
 std::string FindInDirectory(const std::string& dir, const std::string& part) {
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return "";
-  std::string best;
-  while (dirent* e = readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (SameIgnoringCase(entry, part) && (best.empty() || entry < best)) best = entry;
-  }
-  closedir(d);
-  return best;
-}
-
-int OpenOrStop(const std::string& name, int flags, bool writing) {
-  std::string path = MatchFileName(name);
-  int fd;
-  do {
-    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) StopOnErrno(name, errno, writing, "cannot open");
-  return fd;
-}
-
-// Reads up to `size` bytes at `offset`; returns how many were there.
-size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      close(fd);
-      StopOnErrno(name, err, false, "cannot read");
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return "";
+  auto it = std::find_if(gListings.begin(), gListings.end(), [&](const DirectoryListing& l) {
+    return l.device == st.st_dev && l.inode == st.st_ino;
+  });
+  if (it == gListings.end() || !ListingHolds(*it, st)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return "";
+    if (it == gListings.end()) it = gListings.insert(gListings.end(), DirectoryListing{});
+    it->device = st.st_dev;
+    it->inode = st.st_ino;
+    it->changed = st.st_mtim;
+    it->listedAt = now;
+    it->entries.clear();
+    while (dirent* e = readdir(d)) {
+      std::string entry = e->d_name;
+      auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
+      if (!added && entry < slot->second) slot->second = entry;
     }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+    closedir(d);
   }
-  return done;
+  auto found = it->entries.find(LowerCase(part));
+  return found == it->entries.end() ? "" : found->second;
 }
 
-// Writes all bytes at `offset`, or gives the errno of the failure (0 = done).
-int WriteAllAt(int fd, const uint8_t* bytes, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
+// Names already found on disk, by the name the program asked for. Only
+// names that were there are kept: a name not found yet may still be made.
+std::unordered_map<std::string, std::string> gDiskNames;
 
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
-}  // namespace
-
-void FileErrorStop(const std::string& name, int code, const std::string& detail) {
-  std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
-                     ") on file " + name;
-  if (!detail.empty()) text += ": " + detail;
-  LocalLine(text);
-  EndProgram(code);
-}
-
-std::string MatchFileName(const std::string& name) {
+// The name on disk and whether every part of it was there.
+std::string FindDiskName(const std::string& name, bool& complete) {
   std::string result;
   size_t pos = 0;
-  bool matching = true;
+  complete = true;
   while (pos <= name.size()) {
     size_t slash = name.find('/', pos);
     std::string part = name.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    if (matching && !part.empty() && part != "." && part != "..") {
+    if (complete && !part.empty() && part != "." && part != "..") {
       std::string exact = result + part;
       struct stat st {};
       if (lstat(exact.c_str(), &st) != 0) {
         std::string found = FindInDirectory(result.empty() ? "." : result, part);
         if (found.empty()) {
           // A new file (or directory) takes the spelling the program uses.
-          matching = false;
+          complete = false;
         } else {
           part = found;
         }
@@ -182,13 +166,140 @@ std::string MatchFileName(const std::string& name) {
   return result;
 }
 
-long FileSizeOf(const std::string& name) {
+// A remembered name that is no longer there (the file was removed, the
+// directory changed) is forgotten and found afresh; true when there was one.
+bool ForgetStaleName(const std::string& name) { return gDiskNames.erase(name) > 0; }
+
+// Files kept open for the rest of the run, read with positioned reads.
+struct KeptFile {
+  std::string path;
+  int fd = -1;
+  long size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::vector<KeptFile> gKept;
+
+
+int OpenPath(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Opens the file by its name on disk; `path` gets that name.
+int OpenOrStop(const std::string& name, int flags, bool writing, std::string* path = nullptr) {
+  std::string found = MatchFileName(name);
+  int fd = OpenPath(found, flags);
+  if (fd < 0 && errno == ENOENT && ForgetStaleName(name)) {
+    found = MatchFileName(name);
+    fd = OpenPath(found, flags);
+  }
+  if (fd < 0) FileErrnoStop(name, errno, writing, "cannot open");
+  if (path != nullptr) *path = found;
+  return fd;
+}
+
+// The kept file for the name, opened now when it is not open yet; nullptr
+// when it does not exist and `mustExist` is false.
+KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
+  std::string path = MatchFileName(name);
+  for (KeptFile& k : gKept) {
+    if (k.path == path) return &k;
+  }
+  if (!mustExist && FileSizeOf(name) < 0) return nullptr;
+  KeptFile k;
+  k.fd = OpenOrStop(name, O_RDONLY, false, &k.path);
   struct stat st {};
-  if (stat(MatchFileName(name).c_str(), &st) != 0) return -1;
-  return static_cast<long>(st.st_size);
+  if (fstat(k.fd, &st) != 0) {
+    int err = errno;
+    close(k.fd);
+    FileErrnoStop(name, err, false, "cannot read");
+  }
+  k.size = static_cast<long>(st.st_size);
+  k.device = st.st_dev;
+  k.inode = st.st_ino;
+  gKept.push_back(k);
+  return &gKept.back();
+}
+
+// Reads up to `size` bytes at `offset`; returns how many were there.
+size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      close(fd);
+      FileErrnoStop(name, err, false, "cannot read");
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+}  // namespace
+
+void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
+  std::string path = MatchFileName(name);
+  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+}
+
+void FileErrorStop(const std::string& name, int code, const std::string& detail) {
+  std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
+                     ") on file " + name;
+  if (!detail.empty()) text += ": " + detail;
+  LocalLine(text);
+  EndProgram(code);
+}
+
+std::string MatchFileName(const std::string& name) {
+  auto it = gDiskNames.find(name);
+  if (it != gDiskNames.end()) return it->second;
+  bool complete = false;
+  std::string path = FindDiskName(name, complete);
+  if (complete) gDiskNames.emplace(name, path);
+  return path;
+}
+
+void FileBeingReplaced(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  std::erase_if(gKept, [&](const KeptFile& k) {
+    if (k.device != st.st_dev || k.inode != st.st_ino) return false;
+    close(k.fd);
+    return true;
+  });
+}
+
+void ForgetFileNames() {
+  gDiskNames.clear();
+  gListings.clear();
+  for (KeptFile& k : gKept) close(k.fd);
+  gKept.clear();
+}
+
+long FileSizeOf(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
+  struct stat st {};
+  if (stat(MatchFileName(name).c_str(), &st) == 0) return static_cast<long>(st.st_size);
+  if (ForgetStaleName(name) && stat(MatchFileName(name).c_str(), &st) == 0)
+    return static_cast<long>(st.st_size);
+  return -1;
+}
+
+long KeptFileSize(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return static_cast<long>(staged->size());
+  KeptFile* k = KeptFileFor(name, false);
+  return k == nullptr ? -1 : k->size;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) return *staged;
   int fd = OpenOrStop(name, O_RDONLY, false);
   std::vector<uint8_t> bytes;
   size_t have = 0;
@@ -203,14 +314,26 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name) {
   return bytes;
 }
 
-void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
-                 std::span<uint8_t> out) {
+namespace {
+
+// From the staged bytes of an open saving moment, else from the file: a
+// kept one, or one opened for this read.
+void ReadRecordsOf(const std::string& name, size_t recordSize, size_t first, size_t count,
+                   std::span<uint8_t> out, bool kept) {
   size_t size = recordSize * count;
   if (out.size() < size) throw std::out_of_range("ReadRecords: buffer too small");
-  int fd = OpenOrStop(name, O_RDONLY, false);
-  off_t offset = static_cast<off_t>(recordSize * first);
-  size_t got = ReadAt(fd, name, out.data(), size, offset);
-  close(fd);
+  size_t got;
+  if (const std::vector<uint8_t>* staged = StagedBytes(name)) {
+    size_t offset = recordSize * first;
+    got = staged->size() > offset ? std::min(size, staged->size() - offset) : 0;
+    std::copy_n(staged->begin() + static_cast<std::ptrdiff_t>(std::min(offset, staged->size())), got, out.begin());
+  } else if (kept) {
+    got = ReadAt(KeptFileFor(name, true)->fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
+  } else {
+    int fd = OpenOrStop(name, O_RDONLY, false);
+    got = ReadAt(fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
+    close(fd);
+  }
   if (got < size) {
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(first + 1 + got / recordSize) + " of " +
@@ -218,78 +341,37 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
   }
 }
 
+}  // namespace
+
+void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                 std::span<uint8_t> out) {
+  ReadRecordsOf(name, recordSize, first, count, out, false);
+}
+
+void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, size_t count,
+                     std::span<uint8_t> out) {
+  ReadRecordsOf(name, recordSize, first, count, out, true);
+}
+
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
                         std::span<const uint8_t> record) {
   if (record.size() < recordSize) throw std::out_of_range("WriteRecordInPlace: record too small");
-  int fd = OpenOrStop(name, O_WRONLY, true);
-  struct stat st {};
-  off_t offset = static_cast<off_t>(recordSize * index);
-  if (fstat(fd, &st) != 0 || st.st_size < offset) {
-    close(fd);
+  // The file is staged whole, so the record joins the open saving moment
+  // (or is a moment of its own) instead of being written without a flush.
+  std::vector<uint8_t> bytes = ReadFileBytes(name);
+  size_t offset = recordSize * index;
+  if (bytes.size() < offset) {
     // Writing there would leave a hole of zero bytes before the record.
     FileErrorStop(name, kReadPastEnd,
                   "record " + std::to_string(index + 1) + " lies past the end of the file");
   }
-  int err = WriteAllAt(fd, record.data(), recordSize, offset);
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) StopOnErrno(name, err, true, "cannot write");
+  if (bytes.size() < offset + recordSize) bytes.resize(offset + recordSize);
+  std::copy(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(recordSize),
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  StageFile(name, bytes);
 }
 
-void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) {
-  std::string path = MatchFileName(name);
-  // A data file that is a link to one kept elsewhere stays a link: the file
-  // it points to is the one replaced.
-  struct stat entry {};
-  if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      path = real;
-      std::free(real);
-    }
-  }
-  std::string dir = ParentOf(path);
-  // A file the program may not write is not replaced behind its back either.
-  if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-    StopOnErrno(name, errno, true, "the file is read-only");
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  int fd = mkstemp(templ.data());
-  if (fd < 0) StopOnErrno(name, errno, true, "cannot create a new file beside it");
-  temp = templ.data();
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-
-  // The new file keeps the permissions (and, when allowed, the owner) of the
-  // one it replaces.
-  struct stat old {};
-  if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    fchmod(fd, old.st_mode & 07777);
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
-    }
-  } else {
-    fchmod(fd, NewFileMode());
-  }
-
-  int err = WriteAllAt(fd, bytes.data(), bytes.size(), 0);
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot write the new file");
-  }
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    unlink(temp.c_str());
-    StopOnErrno(name, err, true, "cannot put the new file in place");
-  }
-  // Make the rename itself durable; a file system that cannot sync a
-  // directory still has the new file in place.
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
+void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { StageFile(name, bytes); }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);

@@ -14,10 +14,18 @@
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 
 namespace {
 
 int lockFd = -1;
+
+// With the lock held, nobody else is saving: a save cut short by a kill or
+// a power cut is finished (or dropped) before anything reads the files.
+void Locked(int fd, const std::string& dir) {
+  lockFd = fd;  // held until the program ends
+  if (FinishInterruptedSave(dir)) LocalLine("Finished the save that was cut short.");
+}
 
 std::string LockPath(const std::string& dir) { return dir.empty() ? std::string(".") : dir; }
 
@@ -64,7 +72,7 @@ bool TryLockGame(const std::string& dir) {
     close(fd);
     return false;
   }
-  lockFd = fd;  // held until the program ends
+  Locked(fd, dir);
   return true;
 }
 
@@ -86,7 +94,7 @@ void WaitForGameLock(const std::string& program, const std::string& dir) {
     timespec pause{0, 200 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
-  lockFd = fd;
+  Locked(fd, dir);
 }
 
 void LockGameForCaller() {

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 #include "door/console.h"
 #include "door/door_state.h"
+#include "door/output.h"
+#include "door/saving_moment.h"
+#include "door/serial.h"
 
 DoorState gDoor;
 
@@ -72,4 +77,17 @@ void EndProgram(int code) {
   gEnding = true;
   RunExitSteps();
   std::exit(code);
+}
+
+void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** argv) {
+  constexpr int kRangeCheckError = 201;
+  SerialStart();
+  DoorStart();
+  try {
+    program(argc, argv);
+  } catch (const std::exception& fault) {
+    LocalLine(std::string("Runtime error 201 (range check error): ") + fault.what());
+    EndProgram(kRangeCheckError);
+  }
+  EndProgram(0);
 }

@@ -33,6 +33,11 @@ const char* const kPresetDevice[kPortCount] = {"/dev/ttyS0", "/dev/ttyS1", "/dev
 // A line that takes this long to accept a byte, or to raise CTS, has no
 // caller left on it.
 constexpr double kSendWaitSeconds = 30.0;
+// While the door sends, the line is asked whether the caller is still there
+// after this many bytes or this long, whichever comes first; before every
+// wait for input it is asked at once. A failed write is noticed at once.
+constexpr int kBytesBetweenChecks = 256;
+constexpr double kSecondsBetweenChecks = 0.1;
 
 int portTable[kPortCount] = {1016, 760, 1000, 744};
 std::string portDevice[kPortCount] = {kPresetDevice[0], kPresetDevice[1], kPresetDevice[2],
@@ -48,6 +53,9 @@ bool carrierSeenAtOpen = false;
 bool lineGone = false;           // hang-up, end of file, I/O error or a send that timed out
 int pendingByte = -1;            // a byte read while looking for one (a line without FIONREAD)
 uint16_t lineErrorCount = 0;
+int bytesSinceCheck = 0;
+double lastCheck = 0;
+bool checkNow = true;            // the next CarrierLost asks the line
 
 int ClampPort(int port) { return port >= 0 && port < kPortCount ? port : 0; }
 
@@ -163,9 +171,11 @@ bool WaitForClearToSend(double deadline) {
   }
 }
 
-// Writes the byte, waiting for room in the line's output queue until the
-// deadline or a hang-up signal.
-bool WriteByte(uint8_t byte, double deadline) {
+// Writes the byte. When the line's output queue is full, waits for room
+// (and, with CTS flow control on, for CTS) until the deadline or a hang-up
+// signal; only then is the modem asked about CTS.
+bool WriteByte(uint8_t byte) {
+  double deadline = 0;
   for (;;) {
     if (ConsoleSignalled()) return false;
     ssize_t n = write(lineFd, &byte, 1);
@@ -175,6 +185,8 @@ bool WriteByte(uint8_t byte, double deadline) {
       lineGone = true;
       return false;
     }
+    if (deadline == 0) deadline = MonotonicSeconds() + kSendWaitSeconds;
+    if ((ctsFlowControl & 1) != 0 && !WaitForClearToSend(deadline)) return false;
     double left = deadline - MonotonicSeconds();
     if (left <= 0) return false;
     // The signal pipe wakes the wait even for a signal that came just
@@ -285,6 +297,13 @@ void OpenSerial(int port) {
   int bits = 0;
   modemBitsReported = ioctl(fd, TIOCMGET, &bits) == 0;
   carrierSeenAtOpen = modemBitsReported && (bits & TIOCM_CD) != 0;
+  // DTR and RTS are held on for the whole visit.
+  if (modemBitsReported) {
+    int raise = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &raise);
+  }
+  bytesSinceCheck = 0;
+  checkNow = true;
 
   // Whatever the line held before the door took it over is not for the game.
   uint8_t discard = 0;
@@ -298,16 +317,8 @@ void OpenSerial(int port) {
 void SerialSend(uint8_t byte, int) {
   if (TelnetLineOpen()) return TelnetSend(byte);
   if (!serialOpen || lineGone) return;
-  double deadline = MonotonicSeconds() + kSendWaitSeconds;
-  if (modemBitsReported) {
-    int raise = TIOCM_DTR | TIOCM_RTS;
-    if (ioctl(lineFd, TIOCMBIS, &raise) != 0 && errno == EIO) lineGone = true;
-  }
-  if ((ctsFlowControl & 1) != 0 && !WaitForClearToSend(deadline)) {
-    lineGone = true;
-    return;
-  }
-  if (!WriteByte(byte, deadline)) lineGone = true;
+  if (!WriteByte(byte)) lineGone = true;
+  ++bytesSinceCheck;
 }
 
 bool SerialCharReady(int) {
@@ -318,9 +329,16 @@ bool SerialCharReady(int) {
   // Asking the line how much it holds leaves the bytes there, so a poll() on
   // SerialPollFd() still sees them.
   int waiting = 0;
-  if (ioctl(lineFd, FIONREAD, &waiting) == 0) return waiting > 0;
+  if (ioctl(lineFd, FIONREAD, &waiting) == 0) {
+    // Nothing there: the door is about to wait, so the line is asked next.
+    if (waiting == 0) checkNow = true;
+    return waiting > 0;
+  }
   uint8_t byte = 0;
-  if (!TryReadByte(byte)) return false;
+  if (!TryReadByte(byte)) {
+    checkNow = true;
+    return false;
+  }
   pendingByte = byte;
   return true;
 }
@@ -342,6 +360,13 @@ bool CarrierLost(int) {
   if (TelnetLineOpen()) return TelnetLineGone();
   if (!serialOpen) return false;
   if (lineGone) return true;
+  if (!checkNow && bytesSinceCheck < kBytesBetweenChecks) {
+    double now = MonotonicSeconds();
+    if (now - lastCheck < kSecondsBetweenChecks) return false;
+  }
+  checkNow = false;
+  bytesSinceCheck = 0;
+  lastCheck = MonotonicSeconds();
   struct pollfd p {lineFd, POLLIN, 0};
   if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     lineGone = true;

@@ -27,7 +27,26 @@ struct CombatOpponent {
   std::string weaponClassUsage;
 };
 
+// Rounds until one side is dead, the player gets away or the opponent is
+// scared off or put to sleep. Kills and deaths go into the day's news.
 void MeleeCombat(CombatOpponent& opponent);
+
+// The to-hit table of melee and ranged fights: armor class -5..10 is hit by
+// a roll of at least 18 - armorClass; any other armor class never is.
+bool AttackHits(int toHit, int armorClass);
+
+// The special attack of the monster being fought: 1..12, or 0 for none
+// (no monster number, or a value the table does not know).
+int MonsterSpecialCode();
+
+// A beaten opponent's gold goes to the character, its armor and weapon
+// (unless natural) onto the ground of its room; an item the catalogue has
+// no record for stays with the opponent.
+void TakeOpponentSpoils(CombatOpponent& opponent);
+
+// A dead character's equipment: nothing equipped, every carried weapon and
+// armor onto the ground of the room (what finds no record stays carried).
+void DropEverythingCarried(int room);
 
 // A monster's fighting fields with a copy of the room, and the fight's
 // changes put back into the monster afterwards.

@@ -59,10 +59,38 @@ std::string ParseResetTable(const toml::table& reset, GameSettings& out) {
   return "";
 }
 
-std::string ParseBoardTable(const toml::node& node, GameSettings& out) {
-  const auto* board = node.as_table();
-  if (board == nullptr) return Where(node.source()) + ": board must be a table ([board])";
-  for (const auto& [key, value] : *board) {
+// A code is typed at a prompt that upper-cases every key and takes only
+// printable characters; a blank would be invisible in the file.
+std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
+  for (const auto& [key, value] : table) {
+    std::string name(key.str());
+    size_t action = 0;
+    while (action < kNewMapCodeKeys.size() && name != kNewMapCodeKeys[action]) ++action;
+    if (action == kNewMapCodeKeys.size())
+      return Where(key.source()) + ": unknown setting new_map." + name;
+    const auto* text = value.as_string();
+    std::string code = text == nullptr ? std::string() : text->get();
+    bool fits = !code.empty() && code.size() <= kNewMapCodeLength;
+    for (char& c : code) {
+      if (c <= ' ' || c > '~') fits = false;
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (!fits)
+      return Where(value.source()) + ": new_map." + name +
+             " must be a text in quotes of 1 to 4 letters, digits or signs";
+    out.newMapCodes[action] = code;
+  }
+  std::set<std::string> seen;
+  for (size_t action = 0; action < out.newMapCodes.size(); ++action) {
+    if (!seen.insert(out.newMapCodes[action]).second)
+      return std::string("new_map.") + kNewMapCodeKeys[action] + " uses the same code as another action (" +
+             out.newMapCodes[action] + ")";
+  }
+  return "";
+}
+
+std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
+  for (const auto& [key, value] : board) {
     std::string name(key.str());
     if (name != "sysop_level") return Where(key.source()) + ": unknown setting board." + name;
     const auto* number = value.as_integer();
@@ -85,15 +113,13 @@ std::string ParseSettings(std::string_view text, GameSettings& out) {
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
-    if (name == "board") {
-      std::string fault = ParseBoardTable(value, out);
-      if (!fault.empty()) return fault;
-      continue;
-    }
-    if (name != "reset") return Where(key.source()) + ": unknown setting " + name;
-    const auto* reset = value.as_table();
-    if (reset == nullptr) return Where(value.source()) + ": reset must be a table ([reset])";
-    std::string fault = ParseResetTable(*reset, out);
+    if (name != "reset" && name != "new_map" && name != "board")
+      return Where(key.source()) + ": unknown setting " + name;
+    const auto* table = value.as_table();
+    if (table == nullptr) return Where(value.source()) + ": " + name + " must be a table ([" + name + "])";
+    std::string fault = name == "reset"     ? ParseResetTable(*table, out)
+                        : name == "new_map" ? ParseNewMapTable(*table, out)
+                                            : ParseBoardTable(*table, out);
     if (!fault.empty()) return fault;
   }
   return "";
@@ -119,7 +145,7 @@ void LoadSettings() {
     EndProgram(1);
   }
   if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
-    LocalLine("Warning: " + path + " can be read by group or others; it holds the reset codes (chmod 600 " +
+    LocalLine("Warning: " + path + " can be read by group or others; it holds the secret codes (chmod 600 " +
               path + ")");
   GameSettings parsed;
   std::string fault = ParseSettings(text, parsed);
@@ -128,6 +154,14 @@ void LoadSettings() {
     EndProgram(1);
   }
   gSettings = parsed;
+}
+
+int NewMapActionFor(std::string_view typed, const GameSettings& settings) {
+  if (typed.empty()) return kNewMapActionCount;
+  for (size_t action = 0; action < settings.newMapCodes.size(); ++action) {
+    if (settings.newMapCodes[action] == typed) return static_cast<int>(action);
+  }
+  return kNewMapActionCount;
 }
 
 int ResetActionFor(int32_t typed, const GameSettings& settings) {

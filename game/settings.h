@@ -1,7 +1,8 @@
-// door_game's own settings: the keys of the hidden game-reset prompt. They
-// live in a small file in the game directory, readable by the board's
-// account only, so that a board can change or close the back door without
-// rebuilding. A missing file means the built-in defaults.
+// The game's own settings: the keys of door_game's hidden game-reset prompt
+// and of world_editor's hidden new-map prompt. They live in a small file in
+// the game directory, readable by the board's account only, so that a board
+// can change or close the back doors without rebuilding. A missing file
+// means the built-in defaults.
 #pragma once
 
 #include <array>
@@ -23,12 +24,26 @@ enum ResetAction : int {
   kResetActionCount
 };
 
+// world_editor's new-map actions, in the order the prompt's table lists them.
+enum NewMapAction : int {
+  kCreateEmptyRooms = 0,
+  kClearNpcSpeech,
+  kClearMonsters,
+  kNewMapActionCount
+};
+
+// The new-map prompt reads at most this many characters.
+inline constexpr size_t kNewMapCodeLength = 4;
+
 struct GameSettings {
   // A caller with this alias gets the reset prompt as the sysop does;
   // compared exactly. Empty: only the sysop gets it.
   std::string resetAlias = "QB FLIP";
   // Code of each action, compared with the low 16 bits of the typed number.
   std::array<uint16_t, kResetActionCount> resetCodes = {418, 5107, 7932, 28593, 4271, 8364, 6152};
+  // Code of each new-map action, compared with the typed text (upper-cased
+  // as typed); kept in upper case.
+  std::array<std::string, kNewMapActionCount> newMapCodes = {"6152", "5107", "KQRT"};
   // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
   // the board is the sysop ([board] sysop_level).
   int sysopLevel = 255;
@@ -40,6 +55,10 @@ extern GameSettings gSettings;
 inline constexpr std::array<const char*, kResetActionCount> kResetCodeKeys = {
     "restore_catalogues", "clear_messages", "clear_traps", "clear_extended",
     "clear_options",      "fresh_news",     "erase_users"};
+
+// The key of each code in the [new_map] table of the file, by action.
+inline constexpr std::array<const char*, kNewMapActionCount> kNewMapCodeKeys = {
+    "rooms", "npc_speech", "monsters"};
 
 // The file as the install step writes it: the defaults, documented.
 inline constexpr const char* kDefaultSettingsText =
@@ -62,6 +81,14 @@ inline constexpr const char* kDefaultSettingsText =
     "fresh_news = 8364           # DAILYNWZ.V20 started fresh\n"
     "erase_users = 6152          # fresh news, then every character erased\n"
     "\n"
+    "[new_map]\n"
+    "# The texts typed at world_editor's hidden new-map prompt (the sysop only):\n"
+    "# 1 to 4 letters, digits or signs, no blanks; lower case counts as upper\n"
+    "# case. Each must differ from the others.\n"
+    "rooms = \"6152\"               # ROOMS.DAT: rooms 1..5000 made empty\n"
+    "npc_speech = \"5107\"          # NPCS.DAT: every keyword and keyword file emptied\n"
+    "monsters = \"KQRT\"            # monsters.dat: 100 empty monsters\n"
+    "\n"
     "[board]\n"
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
     "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
@@ -76,6 +103,10 @@ std::string ParseSettings(std::string_view text, GameSettings& out);
 // file and the fault and exit code 1. A file that group or others may read
 // gets a one-line local warning.
 void LoadSettings();
+
+// The new-map action whose code equals the typed text, or
+// kNewMapActionCount when there is none (an empty text is none).
+int NewMapActionFor(std::string_view typed, const GameSettings& settings);
 
 // The action whose code equals the low 16 bits of `typed`, or
 // kResetActionCount when there is none.

@@ -5,46 +5,47 @@
 #include <string>
 #include <vector>
 
-#include "data/bytes.h"
-#include "data/character.h"
+#include "data/layouts.h"
 #include "data/small_files.h"
 #include "door/game_lock.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
 #include "door/serial.h"
 
 namespace {
 
 constexpr int16_t kDailyTurns = 150;
 
-// Field offsets in a users.dat record. Used slots are changed in place so
-// that every byte the day does not touch stays as it was.
-constexpr size_t kBbsAlias = 0;
-constexpr size_t kCondition = 130;
-constexpr size_t kExperience = 182;
-constexpr size_t kHitPoints = 198;
-constexpr size_t kMaxHitPoints = 200;
-constexpr size_t kJailDays = 202;
-constexpr size_t kTurnsLeft = 218;
-constexpr size_t kSpellPoints = 224;
-constexpr size_t kMaxSpellPoints = 232;
-constexpr size_t kLevel = 238;
+// Used slots are changed in place, field by field, so that every byte the
+// day does not touch stays as it was.
+using Field = ::Field<CharacterRecord>;
+constexpr const Field& kBbsAlias = kCharacterLayout["bbsAlias"];
+constexpr const Field& kCondition = kCharacterLayout["condition"];
+constexpr const Field& kExperience = kCharacterLayout["experience"];
+constexpr const Field& kHitPoints = kCharacterLayout["hitPoints"];
+constexpr const Field& kMaxHitPoints = kCharacterLayout["maxHitPoints"];
+constexpr const Field& kJailDays = kCharacterLayout["jailDays"];
+constexpr const Field& kTurnsLeft = kCharacterLayout["turnsLeft"];
+constexpr const Field& kSpellPoints = kCharacterLayout["spellPoints"];
+constexpr const Field& kMaxSpellPoints = kCharacterLayout["maxSpellPoints"];
+constexpr const Field& kLevel = kCharacterLayout["level"];
 
 void StartNewDay(std::span<uint8_t> r) {
-  PutI16(r, kTurnsLeft, kDailyTurns);
-  PutShortStr(r, kCondition, 25, "");
-  if (GetI16(r, kLevel) == 0) PutI16(r, kLevel, 1);
-  int experience = GetI16(r, kExperience);
-  if (GetI16(r, kHitPoints) < 1 && experience > 1) {
+  StoreNumber(r, kTurnsLeft, kDailyTurns);
+  StoreText(r, kCondition, "");
+  if (StoredNumber(r, kLevel) == 0) StoreNumber(r, kLevel, 1);
+  long long experience = StoredNumber(r, kExperience);
+  if (StoredNumber(r, kHitPoints) < 1 && experience > 1) {
     // A character dead at the end of the day comes back a sixth poorer.
-    PutI16(r, kExperience, Sat16(experience - experience / 6));
-    LocalLine("Changing Experience for " + GetShortStr(r, kBbsAlias, 25));
+    StoreNumber(r, kExperience, experience - experience / 6);
+    LocalLine("Changing Experience for " + StoredText(r, kBbsAlias));
   }
-  int jailDays = GetI16(r, kJailDays);
-  if (jailDays > 0) PutI16(r, kJailDays, Sat16(jailDays - 1));
-  PutI16(r, kSpellPoints, GetI16(r, kMaxSpellPoints));
-  PutI16(r, kHitPoints, GetI16(r, kMaxHitPoints));
+  long long jailDays = StoredNumber(r, kJailDays);
+  if (jailDays > 0) StoreNumber(r, kJailDays, jailDays - 1);
+  StoreNumber(r, kSpellPoints, StoredNumber(r, kMaxSpellPoints));
+  StoreNumber(r, kHitPoints, StoredNumber(r, kMaxHitPoints));
 }
 
 }  // namespace
@@ -64,14 +65,17 @@ int main() {
   std::vector<uint8_t> users(kCharacterRecordSize * kPlayerSlots);
   ReadRecords(kUsersFile, kCharacterRecordSize, 0, kPlayerSlots, users);
 
+  // The fresh news and the new day of every character are one save.
+  BeginSavingMoment();
   StartFreshNews();
 
   for (int slot = 0; slot < kPlayerSlots; ++slot) {
     auto record = std::span<uint8_t>(users).subspan(kCharacterRecordSize * static_cast<size_t>(slot),
                                                    kCharacterRecordSize);
-    if (!GetShortStr(record, kBbsAlias, 25).empty()) StartNewDay(record);
+    if (!StoredText(record, kBbsAlias).empty()) StartNewDay(record);
   }
   ReplaceFile(kUsersFile, users);
+  CommitSavingMoment();
 
   LocalLine("MAINTENANCE COMPLETE!");
   EndProgram(0);

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "data/bytes.h"
-#include "data/creatures.h"
-#include "door/game_lock.h"
+#include "data/layouts.h"
 #include "door/files.h"
+#include "door/game_lock.h"
 #include "door/output.h"
 #include "door/runtime.h"
 
 namespace {
 
-// Field offsets in a monsters.dat record; only hitPoints is ever changed.
-constexpr size_t kName = 26;
-constexpr size_t kHitPoints = 118;
-constexpr size_t kMaxHitPoints = 120;
+// Records are changed in place; only hitPoints is ever written.
+using Field = ::Field<MonsterRecord>;
+constexpr const Field& kName = kMonsterLayout["name"];
+constexpr const Field& kHitPoints = kMonsterLayout["hitPoints"];
+constexpr const Field& kMaxHitPoints = kMonsterLayout["maxHitPoints"];
 
 }  // namespace
 
@@ -33,10 +33,10 @@ int main() {
   for (int slot = 0; slot < kMonsterSlots; ++slot) {
     auto record = std::span<uint8_t>(monsters).subspan(kMonsterRecordSize * static_cast<size_t>(slot),
                                                       kMonsterRecordSize);
-    std::string name = GetShortStr(record, kName, 25);
-    if (name.empty() || GetI16(record, kHitPoints) >= 1) continue;
+    std::string name = StoredText(record, kName);
+    if (name.empty() || StoredNumber(record, kHitPoints) >= 1) continue;
     LocalLine("");
-    PutI16(record, kHitPoints, GetI16(record, kMaxHitPoints));
+    StoreNumber(record, kHitPoints, StoredNumber(record, kMaxHitPoints));
     LocalLine("Reviving " + name);
   }
 

@@ -18,11 +18,17 @@ namespace {
 
 using harness::Printable;
 
-constexpr size_t kRecord = 1383;
+constexpr size_t kRecord = kCharacterLayout.size;
 
-constexpr auto I16At = records::I16At<kRecord>;
-constexpr auto StrAt = records::StrAt<kRecord>;
+constexpr auto I16At = records::I16At<kCharacterLayout>;
+constexpr auto StrAt = records::StrAt<kCharacterLayout>;
 using records::Count;
+
+// Field `field` of known spell k (from 1) of slot `slot`.
+std::string SpellText(const std::string& u, int slot, int k, std::string_view field) {
+  return records::TextIn<kCharacterLayout>(
+      u, slot, Inside(kCharacterLayout["spells"], static_cast<size_t>(k - 1), kSpellLayout[field]));
+}
 
 // Every value one roll shows, in the order of the lines.
 struct ShownRoll {
@@ -118,53 +124,58 @@ TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
 
   std::string u = Users();
   ASSERT_EQ(u.size(), kRecord * 25);
-  EXPECT_EQ(StrAt(u, 1, 0, 25), "Mixed Case");    // bbsAlias, as the BBS gives it
-  EXPECT_EQ(StrAt(u, 1, 26, 25), "Mixed Case");   // alias: B keeps the case
-  EXPECT_EQ(StrAt(u, 1, 52, 25), "");             // equippedWeapon
-  EXPECT_EQ(StrAt(u, 1, 78, 25), "");             // equippedArmor
-  EXPECT_EQ(StrAt(u, 1, 104, 25), "");            // equippedMissile
-  EXPECT_EQ(I16At(u, 1, 182), 0);                 // experience
-  EXPECT_EQ(I16At(u, 1, 184), kept.gold);
+  EXPECT_EQ(StrAt(u, 1, "bbsAlias"), "Mixed Case");    // bbsAlias, as the BBS gives it
+  EXPECT_EQ(StrAt(u, 1, "alias"), "Mixed Case");   // alias: B keeps the case
+  EXPECT_EQ(StrAt(u, 1, "equippedWeapon"), "");             // equippedWeapon
+  EXPECT_EQ(StrAt(u, 1, "equippedArmor"), "");             // equippedArmor
+  EXPECT_EQ(StrAt(u, 1, "equippedMissile"), "");            // equippedMissile
+  EXPECT_EQ(I16At(u, 1, "experience"), 0);                 // experience
+  EXPECT_EQ(I16At(u, 1, "gold"), kept.gold);
   EXPECT_EQ(kept.gold % 10, 0);
   EXPECT_GE(kept.gold, 30);
   EXPECT_LE(kept.gold, 180);
-  EXPECT_EQ(I16At(u, 1, 186), kept.strength);
-  EXPECT_EQ(I16At(u, 1, 188), kept.intelligence);
-  EXPECT_EQ(I16At(u, 1, 190), kept.wisdom);
-  EXPECT_EQ(I16At(u, 1, 192), kept.dexterity);
-  EXPECT_EQ(I16At(u, 1, 194), kept.constitution);
-  EXPECT_EQ(I16At(u, 1, 196), kept.armorClass);
+  EXPECT_EQ(I16At(u, 1, "strength"), kept.strength);
+  EXPECT_EQ(I16At(u, 1, "intelligence"), kept.intelligence);
+  EXPECT_EQ(I16At(u, 1, "wisdom"), kept.wisdom);
+  EXPECT_EQ(I16At(u, 1, "dexterity"), kept.dexterity);
+  EXPECT_EQ(I16At(u, 1, "constitution"), kept.constitution);
+  EXPECT_EQ(I16At(u, 1, "armorClass"), kept.armorClass);
   EXPECT_EQ(kept.armorClass, ArmorClassFromDexterity(kept.dexterity));
-  EXPECT_EQ(I16At(u, 1, 198), kept.hitPoints);    // hitPoints
-  EXPECT_EQ(I16At(u, 1, 200), kept.hitPoints);    // maxHitPoints
+  EXPECT_EQ(I16At(u, 1, "hitPoints"), kept.hitPoints);    // hitPoints
+  EXPECT_EQ(I16At(u, 1, "maxHitPoints"), kept.hitPoints);    // maxHitPoints
   EXPECT_GE(kept.hitPoints, 1);
-  EXPECT_EQ(I16At(u, 1, 208), 0);                 // weaponDamage
-  EXPECT_EQ(I16At(u, 1, 214), 0);                 // armorModifier
-  EXPECT_EQ(I16At(u, 1, 216), 0);                 // weaponBonus
-  EXPECT_EQ(I16At(u, 1, 218), 100);               // turnsLeft
-  EXPECT_EQ(I16At(u, 1, 220), 21);                // location: a human starts in 21
-  EXPECT_EQ(I16At(u, 1, 224), kept.spellPoints);
-  EXPECT_EQ(I16At(u, 1, 232), kept.spellPoints);  // maxSpellPoints
-  EXPECT_EQ(I16At(u, 1, 234), 4);                 // characterClass
-  EXPECT_EQ(I16At(u, 1, 236), 1);                 // race
-  EXPECT_EQ(I16At(u, 1, 238), 1);                 // level, as the free slot held it
+  EXPECT_EQ(I16At(u, 1, "weaponDamage"), 0);                 // weaponDamage
+  EXPECT_EQ(I16At(u, 1, "armorModifier"), 0);                 // armorModifier
+  EXPECT_EQ(I16At(u, 1, "weaponBonus"), 0);                 // weaponBonus
+  EXPECT_EQ(I16At(u, 1, "turnsLeft"), 100);               // turnsLeft
+  EXPECT_EQ(I16At(u, 1, "location"), 21);                // location: a human starts in 21
+  EXPECT_EQ(I16At(u, 1, "spellPoints"), kept.spellPoints);
+  EXPECT_EQ(I16At(u, 1, "maxSpellPoints"), kept.spellPoints);  // maxSpellPoints
+  EXPECT_EQ(I16At(u, 1, "characterClass"), 4);                 // characterClass
+  EXPECT_EQ(I16At(u, 1, "race"), 1);                 // race
+  EXPECT_EQ(I16At(u, 1, "level"), 1);                 // level, as the free slot held it
   int capacity = 2 + 23 + CapacityBonusFor(kept.strength) + CapacityBonusFor(kept.constitution);
-  EXPECT_EQ(I16At(u, 1, 244), capacity);          // weightCapacity
-  EXPECT_EQ(I16At(u, 1, 240), capacity);          // weightLeft: nothing carried
-  EXPECT_EQ(StrAt(u, 1, 246, 15), "GOOD");
-  for (int k = 1; k <= 8; ++k) EXPECT_EQ(StrAt(u, 1, 262 + 41 * static_cast<size_t>(k - 1), 25), "");
-  for (int k = 1; k <= 3; ++k) EXPECT_EQ(StrAt(u, 1, 1272 + 37 * static_cast<size_t>(k - 1), 25), "");
+  EXPECT_EQ(I16At(u, 1, "weightCapacity"), capacity);          // weightCapacity
+  EXPECT_EQ(I16At(u, 1, "weightLeft"), capacity);          // weightLeft: nothing carried
+  EXPECT_EQ(StrAt(u, 1, "alignment"), "GOOD");
+  for (size_t k = 0; k < 8; ++k)
+    EXPECT_EQ(records::TextIn<kCharacterLayout>(u, 1, Inside(kCharacterLayout["weapons"], k, kWeaponLayout["name"])),
+              "");
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ(records::TextIn<kCharacterLayout>(u, 1, Inside(kCharacterLayout["armors"], k, kArmorLayout["name"])),
+              "");
   for (int k = 1; k <= 22; ++k) {
-    size_t at = 590 + 31 * static_cast<size_t>(k - 1);
     if (k == 5) {
-      EXPECT_EQ(StrAt(u, 1, at, 25), "DETECT MAGIC");
-      EXPECT_EQ(StrAt(u, 1, at + 26, 2), "A5");
-      EXPECT_EQ(I16At(u, 1, at + 29), 5);
+      EXPECT_EQ(SpellText(u, 1, k, "name"), "DETECT MAGIC");
+      EXPECT_EQ(SpellText(u, 1, k, "code"), "A5");
+      EXPECT_EQ(records::NumberIn<kCharacterLayout>(
+                    u, 1, Inside(kCharacterLayout["spells"], 4, kSpellLayout["spellNumber"])),
+                5);
     } else {
-      EXPECT_EQ(StrAt(u, 1, at, 25), "") << "spell slot " << k;
+      EXPECT_EQ(SpellText(u, 1, k, "name"), "") << "spell slot " << k;
     }
   }
-  for (int s = 2; s <= 25; ++s) EXPECT_EQ(StrAt(u, s, 0, 25), "") << "slot " << s;
+  for (int s = 2; s <= 25; ++s) EXPECT_EQ(StrAt(u, s, "bbsAlias"), "") << "slot " << s;
 }
 
 TEST(NewCharacterRolls, ConstitutionAdjustsTheHitDie) {
@@ -223,10 +234,10 @@ TEST_F(CallerVisit, RaceModifiersShiftTheSameRollsExactly) {
       }
     }
     std::string u = Users();
-    EXPECT_EQ(I16At(u, 1, 236), c.race);
-    EXPECT_EQ(I16At(u, 1, 220), c.room);
-    EXPECT_EQ(I16At(u, 1, 194), rolls.back().constitution);
-    EXPECT_EQ(StrAt(u, 1, 246, 15), "NEUTRAL");
+    EXPECT_EQ(I16At(u, 1, "race"), c.race);
+    EXPECT_EQ(I16At(u, 1, "location"), c.room);
+    EXPECT_EQ(I16At(u, 1, "constitution"), rolls.back().constitution);
+    EXPECT_EQ(StrAt(u, 1, "alignment"), "NEUTRAL");
   }
 }
 
@@ -262,14 +273,14 @@ TEST_F(CallerVisit, EveryRerollRollsEveryValueAgain) {
   // The last roll is the one kept.
   std::string u = Users();
   const ShownRoll& kept = rolls.back();
-  EXPECT_EQ(I16At(u, 1, 186), kept.strength);
-  EXPECT_EQ(I16At(u, 1, 194), kept.constitution);
-  EXPECT_EQ(I16At(u, 1, 184), kept.gold);
-  EXPECT_EQ(I16At(u, 1, 198), kept.hitPoints);
-  EXPECT_EQ(I16At(u, 1, 224), kept.spellPoints);
-  EXPECT_EQ(StrAt(u, 1, 590, 25), "MAGIC MISSLE");
-  EXPECT_EQ(StrAt(u, 1, 590 + 26, 2), "A1");
-  EXPECT_EQ(StrAt(u, 1, 246, 15), "EVIL");
+  EXPECT_EQ(I16At(u, 1, "strength"), kept.strength);
+  EXPECT_EQ(I16At(u, 1, "constitution"), kept.constitution);
+  EXPECT_EQ(I16At(u, 1, "gold"), kept.gold);
+  EXPECT_EQ(I16At(u, 1, "hitPoints"), kept.hitPoints);
+  EXPECT_EQ(I16At(u, 1, "spellPoints"), kept.spellPoints);
+  EXPECT_EQ(SpellText(u, 1, 1, "name"), "MAGIC MISSLE");
+  EXPECT_EQ(SpellText(u, 1, 1, "code"), "A1");
+  EXPECT_EQ(StrAt(u, 1, "alignment"), "EVIL");
 }
 
 TEST_F(CallerVisit, TypedAliasIsUpperCasedAndAnEmptyOneBecomesTheBbsAlias) {
@@ -287,20 +298,20 @@ TEST_F(CallerVisit, TypedAliasIsUpperCasedAndAnEmptyOneBecomesTheBbsAlias) {
                               "The races of Kestrelby (races.ans)\r\n" + pause + "Enter a Race\r\n"),
             std::string::npos);
   std::string u = Users();
-  EXPECT_EQ(StrAt(u, 1, 0, 25), "Caller One");
-  EXPECT_EQ(StrAt(u, 1, 26, 25), "SIR GALAHAD");
-  EXPECT_EQ(I16At(u, 1, 234), 3);  // thief
+  EXPECT_EQ(StrAt(u, 1, "bbsAlias"), "Caller One");
+  EXPECT_EQ(StrAt(u, 1, "alias"), "SIR GALAHAD");
+  EXPECT_EQ(I16At(u, 1, "characterClass"), 3);  // thief
   // A thief's spell points are rolled and kept although never shown.
   EXPECT_EQ(r.transcript.find("Spell Points:"), std::string::npos);
-  EXPECT_GE(I16At(u, 1, 224), 1);
-  EXPECT_LE(I16At(u, 1, 224), 8);
-  EXPECT_EQ(I16At(u, 1, 232), I16At(u, 1, 224));
+  EXPECT_GE(I16At(u, 1, "spellPoints"), 1);
+  EXPECT_LE(I16At(u, 1, "spellPoints"), 8);
+  EXPECT_EQ(I16At(u, 1, "maxSpellPoints"), I16At(u, 1, "spellPoints"));
 
   WriteMinimalWorld(dir.path());
   r = Visit("Caller Two", " A\rNTNH GYQ");
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   u = Users();
-  EXPECT_EQ(StrAt(u, 1, 26, 25), "Caller Two");
+  EXPECT_EQ(StrAt(u, 1, "alias"), "Caller Two");
 }
 
 TEST_F(CallerVisit, AliasOfAnotherCharacterIsRefusedAtCreation) {
@@ -314,9 +325,9 @@ TEST_F(CallerVisit, AliasOfAnotherCharacterIsRefusedAtCreation) {
   EXPECT_EQ(Count(r.transcript, "Another character already bears that name!"), 2u) << Printable(r.transcript);
   EXPECT_EQ(Count(r.transcript, "Enter an Alias, from 1-25 chars:  "), 3u);
   std::string u = Users();
-  EXPECT_EQ(StrAt(u, 2, 0, 25), "Newcomer");
-  EXPECT_EQ(StrAt(u, 2, 26, 25), "THORIN");
-  EXPECT_EQ(StrAt(u, 1, 26, 25), "GRIMBOLD");
+  EXPECT_EQ(StrAt(u, 2, "bbsAlias"), "Newcomer");
+  EXPECT_EQ(StrAt(u, 2, "alias"), "THORIN");
+  EXPECT_EQ(StrAt(u, 1, "alias"), "GRIMBOLD");
 }
 
 TEST_F(CallerVisit, ReturningCallerIsFoundByTheFirst25CharactersOfALongAlias) {
@@ -336,10 +347,10 @@ TEST_F(CallerVisit, ReturningCallerIsFoundByTheFirst25CharactersOfALongAlias) {
   EXPECT_EQ(r.transcript.find("Hello new user!"), std::string::npos);
   EXPECT_NE(r.transcript.find("\b \b1,234\r\n(-*-)"), std::string::npos) << Printable(r.transcript);
   std::string u = Users();
-  EXPECT_EQ(StrAt(u, 3, 0, 25), thirty.substr(0, 25));
-  EXPECT_EQ(StrAt(u, 3, 26, 25), "LONGNAME");
-  EXPECT_EQ(I16At(u, 3, 218), 1234);
-  EXPECT_EQ(I16At(u, 3, 184), 77);
+  EXPECT_EQ(StrAt(u, 3, "bbsAlias"), thirty.substr(0, 25));
+  EXPECT_EQ(StrAt(u, 3, "alias"), "LONGNAME");
+  EXPECT_EQ(I16At(u, 3, "turnsLeft"), 1234);
+  EXPECT_EQ(I16At(u, 3, "gold"), 77);
   // Nobody else was touched.
   EXPECT_EQ(u.substr(0, 2 * kRecord), before.substr(0, 2 * kRecord));
   EXPECT_EQ(u.substr(3 * kRecord), before.substr(3 * kRecord));

@@ -18,12 +18,12 @@ namespace {
 using harness::Colour;
 using harness::Printable;
 
-constexpr size_t kRecord = 1383;
+constexpr size_t kRecord = kCharacterLayout.size;
 const std::string kErase = "\b \b\b \b\b \b\b \b\b \b";
 const std::string kPause = "(-*-)" + kErase;
 
-constexpr auto I16At = records::I16At<kRecord>;
-constexpr auto StrAt = records::StrAt<kRecord>;
+constexpr auto I16At = records::I16At<kCharacterLayout>;
+constexpr auto StrAt = records::StrAt<kCharacterLayout>;
 using records::Between;
 using records::Count;
 
@@ -149,7 +149,7 @@ TEST_F(MenuVisit, RankingsGiveTheCallersAliasTheValuesInMemory) {
             "Name:  CALLER -  Human-Fighter  -  100 xp - Lv:  1\r\n"
             "\r\n")
       << Printable(r.transcript);
-  EXPECT_EQ(StrAt(Users(), 1, 26, 25), "NEW NAME");
+  EXPECT_EQ(StrAt(Users(), 1, "alias"), "NEW NAME");
 }
 
 TEST_F(MenuVisit, RankingsLineOfTheCallerShowsThisVisitsLevel) {
@@ -255,7 +255,7 @@ TEST_F(MenuVisit, OutOfTurnsOrDeadCallersAreRefusedTheWorld) {
     }
     EXPECT_EQ(t.find("Todays SPECIAL"), std::string::npos);
     EXPECT_EQ(t.find("Returning to Main Menu"), std::string::npos);
-    EXPECT_EQ(I16At(Users(), 1, 218), c.turns);
+    EXPECT_EQ(I16At(Users(), 1, "turnsLeft"), c.turns);
   }
 }
 
@@ -371,9 +371,9 @@ TEST_F(MenuVisit, DefaultsRenameTheCharacterButNeverToAnotherCharactersName) {
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   EXPECT_EQ(Count(r.transcript, "Another character already bears that name!"), 2u) << Printable(r.transcript);
   std::string u = Users();
-  EXPECT_EQ(StrAt(u, 1, 26, 25), "SIR ROBIN");
-  EXPECT_EQ(StrAt(u, 1, 0, 25), "Caller");
-  EXPECT_EQ(StrAt(u, 2, 26, 25), "GRIMBOLD");
+  EXPECT_EQ(StrAt(u, 1, "alias"), "SIR ROBIN");
+  EXPECT_EQ(StrAt(u, 1, "bbsAlias"), "Caller");
+  EXPECT_EQ(StrAt(u, 2, "alias"), "GRIMBOLD");
 }
 
 TEST_F(MenuVisit, DefaultsRenameToTheOwnOrAnEmptyAlias) {
@@ -382,11 +382,11 @@ TEST_F(MenuVisit, DefaultsRenameToTheOwnOrAnEmptyAlias) {
   auto r = Visit(kArrive + "DCcaller\rQQ");
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   EXPECT_EQ(r.transcript.find("Another character already bears that name!"), std::string::npos);
-  EXPECT_EQ(StrAt(Users(), 1, 26, 25), "CALLER");
+  EXPECT_EQ(StrAt(Users(), 1, "alias"), "CALLER");
 
   r = Visit(kArrive + "DC\rQQ");
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
-  EXPECT_EQ(StrAt(Users(), 1, 26, 25), "");
+  EXPECT_EQ(StrAt(Users(), 1, "alias"), "");
 }
 
 TEST_F(MenuVisit, DefaultsSwitchTheDisplayOptionsAndColour) {
@@ -456,16 +456,16 @@ TEST_F(InnVisit, RestingTradesTenGoldAndTenTurnsForOneHitPoint) {
         << Printable(r.transcript);
     EXPECT_EQ(Count(r.transcript, "You fell much better!\r\n" + kPause), c.rested ? static_cast<size_t>(c.rests) : 0u);
     std::string u = Users();
-    EXPECT_EQ(I16At(u, 1, 184), c.goldAfter);
-    EXPECT_EQ(I16At(u, 1, 198), c.hitPointsAfter);
+    EXPECT_EQ(I16At(u, 1, "gold"), c.goldAfter);
+    EXPECT_EQ(I16At(u, 1, "hitPoints"), c.hitPointsAfter);
     // Whatever else the world charges, the rests cost exactly their turns:
     // compare with a visit that only walks in and out.
     me.gold = 0;
     WriteAll();
     auto plain = Visit(kArrive + kFirstEntry + "L" + "X" + "Q");
     ASSERT_EQ(plain.exitCode, 0);
-    int plainTurns = I16At(Users(), 1, 218);
-    EXPECT_EQ(I16At(u, 1, 218), plainTurns - c.turnsSpent);
+    int plainTurns = I16At(Users(), 1, "turnsLeft");
+    EXPECT_EQ(I16At(u, 1, "turnsLeft"), plainTurns - c.turnsSpent);
   }
 }
 
@@ -475,7 +475,7 @@ TEST_F(InnVisit, TheInnOpensTheDefaults) {
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   EXPECT_NE(r.transcript.find("Choice [D, R, L]:  D\r\nKestrelby, Beyond Varnok (DEFAULTS)"), std::string::npos)
       << Printable(r.transcript);
-  EXPECT_EQ(StrAt(Users(), 1, 26, 25), "INNKEEPER");
+  EXPECT_EQ(StrAt(Users(), 1, "alias"), "INNKEEPER");
 }
 
 }  // namespace

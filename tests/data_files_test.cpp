@@ -392,10 +392,18 @@ TEST_F(RoomFilesTest, RoomNumbersOutsideTheFileStop) {
   EXPECT_FILE_STOP(ReadRoom(-4, room), kReadPastEnd, "ROOMS\\.DAT");
   EXPECT_FILE_STOP(WriteRoom(40, room), kReadPastEnd, "ROOMS\\.DAT");
   EXPECT_EQ(RoomCount(), 30);
+  // The room after the last one is added, and counts at once.
+  room.description = "ROOM 31";
+  WriteRoom(31, room);
+  EXPECT_EQ(RoomCount(), 31);
+  LoadRoom(31, room, ext, index);
+  EXPECT_EQ(room.description, "ROOM 31");
 
   Write("EXTENDED.DAT", Bytes(kExtendedRecordSize * 99, 0));
   EXPECT_FILE_STOP(BuildExtendedIndex(index), kReadPastEnd, "EXTENDED\\.DAT");
+  // A run that starts without the room file (this one keeps it open).
   fs::remove("ROOMS.DAT");
+  ForgetFileNames();
   EXPECT_EQ(RoomCount(), -1);
   EXPECT_FILE_STOP(ReadRoom(1, room), kFileNotFound, "ROOMS\\.DAT");
 }

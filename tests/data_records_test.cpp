@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/layouts.h"
 #include "data/catalogues.h"
 #include "data/character.h"
 #include "data/creatures.h"
@@ -75,168 +76,51 @@ TEST(BytesTest, Sat16Saturates) {
   for (const Case& c : cases) EXPECT_EQ(Sat16(c.wide), c.stored) << c.wide;
 }
 
-// ---- Layout tables, one per record type ----
+// ---- The layout tables, one per record type ----
 
+// A record type's table and its codec.
 template <typename R>
 struct Layout {
-  size_t size;
-  struct Number {
-    size_t offset;
-    std::function<int16_t&(R&)> field;
-  };
-  struct Text {
-    size_t offset;
-    size_t capacity;
-    std::function<std::string&(R&)> field;
-  };
-  struct Byte {
-    size_t offset;
-    std::function<uint8_t&(R&)> field;
-  };
-  std::vector<Number> numbers;
-  std::vector<Text> texts;
-  std::vector<Byte> bytes;
+  const RecordLayout<R>& table;
   void (*encode)(const R&, std::span<uint8_t>);
   void (*decode)(std::span<const uint8_t>, R&);
+  size_t size = table.size;
 };
 
-#define NUM(off, expr) {off, [=](R& r) -> int16_t& { return r.expr; }}
-#define TXT(off, cap, expr) {off, cap, [=](R& r) -> std::string& { return r.expr; }}
-#define BYT(off, expr) {off, [=](R& r) -> uint8_t& { return r.expr; }}
+Layout<WeaponRecord> WeaponLayout() { return {kWeaponLayout, EncodeWeapon, DecodeWeapon}; }
+Layout<ArmorRecord> ArmorLayout() { return {kArmorLayout, EncodeArmor, DecodeArmor}; }
+Layout<SpellSlot> SpellLayout() { return {kSpellLayout, EncodeSpell, DecodeSpell}; }
+Layout<CharacterRecord> CharacterLayout() { return {kCharacterLayout, EncodeCharacter, DecodeCharacter}; }
+Layout<RoomRecord> RoomLayout() { return {kRoomLayout, EncodeRoom, DecodeRoom}; }
+Layout<ExtendedRecord> ExtendedLayout() { return {kExtendedLayout, EncodeExtended, DecodeExtended}; }
+Layout<MonsterRecord> MonsterLayout() { return {kMonsterLayout, EncodeMonster, DecodeMonster}; }
+Layout<NpcRecord> NpcLayout() { return {kNpcLayout, EncodeNpc, DecodeNpc}; }
+Layout<TrapRecord> TrapLayout() { return {kTrapLayout, EncodeTrap, DecodeTrap}; }
+Layout<MessageRecord> MessageLayout() { return {kMessageLayout, EncodeMessage, DecodeMessage}; }
+Layout<int16_t> OptionLayout() { return {kOptionLayout, EncodeOption, DecodeOption}; }
 
-template <typename R, typename Sub>
-void AddWeapon(Layout<R>& l, size_t base, Sub sub) {
-  l.texts.push_back({base + 0, 25, [=](R& r) -> std::string& { return sub(r).name; }});
-  l.texts.push_back({base + 26, 4, [=](R& r) -> std::string& { return sub(r).classUsage; }});
-  l.numbers.push_back({base + 31, [=](R& r) -> int16_t& { return sub(r).special; }});
-  l.numbers.push_back({base + 33, [=](R& r) -> int16_t& { return sub(r).location; }});
-  l.numbers.push_back({base + 35, [=](R& r) -> int16_t& { return sub(r).damage; }});
-  l.numbers.push_back({base + 37, [=](R& r) -> int16_t& { return sub(r).bonus; }});
-  l.numbers.push_back({base + 39, [=](R& r) -> int16_t& { return sub(r).weight; }});
+// One single value of a record: where it lies and what holds it.
+struct Leaf {
+  FieldShape field;
+  size_t offset;
+  FieldRef value;
+};
+
+template <typename R>
+std::vector<Leaf> LeavesOf(const Layout<R>& l, R& r) {
+  std::vector<Leaf> leaves;
+  ForEachLeaf(l.table, r, [&](const FieldShape& f, size_t offset, FieldRef v) { leaves.push_back({f, offset, v}); });
+  return leaves;
 }
 
-template <typename R, typename Sub>
-void AddArmor(Layout<R>& l, size_t base, Sub sub) {
-  l.texts.push_back({base + 0, 25, [=](R& r) -> std::string& { return sub(r).name; }});
-  l.texts.push_back({base + 26, 4, [=](R& r) -> std::string& { return sub(r).classUsage; }});
-  l.numbers.push_back({base + 31, [=](R& r) -> int16_t& { return sub(r).location; }});
-  l.numbers.push_back({base + 33, [=](R& r) -> int16_t& { return sub(r).weight; }});
-  l.numbers.push_back({base + 35, [=](R& r) -> int16_t& { return sub(r).modifier; }});
-}
-
-Layout<WeaponRecord> WeaponLayout() {
-  Layout<WeaponRecord> l{kWeaponRecordSize, {}, {}, {}, EncodeWeapon, DecodeWeapon};
-  AddWeapon(l, 0, [](WeaponRecord& r) -> WeaponRecord& { return r; });
-  return l;
-}
-
-Layout<ArmorRecord> ArmorLayout() {
-  Layout<ArmorRecord> l{kArmorRecordSize, {}, {}, {}, EncodeArmor, DecodeArmor};
-  AddArmor(l, 0, [](ArmorRecord& r) -> ArmorRecord& { return r; });
-  return l;
-}
-
-Layout<SpellSlot> SpellLayout() {
-  using R = SpellSlot;
-  return {kSpellSlotSize, {NUM(29, spellNumber)}, {TXT(0, 25, name), TXT(26, 2, code)}, {},
-          EncodeSpell, DecodeSpell};
-}
-
-Layout<CharacterRecord> CharacterLayout() {
-  using R = CharacterRecord;
-  Layout<R> l{kCharacterRecordSize,
-              {NUM(182, experience),   NUM(184, gold),           NUM(186, strength),
-               NUM(188, intelligence), NUM(190, wisdom),         NUM(192, dexterity),
-               NUM(194, constitution), NUM(196, armorClass),     NUM(198, hitPoints),
-               NUM(200, maxHitPoints), NUM(202, jailDays),       NUM(204, equippedArmorWeight),
-               NUM(206, equippedWeaponWeight), NUM(208, weaponDamage), NUM(210, missileDamage),
-               NUM(212, missileBonus), NUM(214, armorModifier),  NUM(216, weaponBonus),
-               NUM(218, turnsLeft),    NUM(220, location),       NUM(222, questState),
-               NUM(224, spellPoints),  NUM(226, arrows),         NUM(228, bolts),
-               NUM(230, stones),       NUM(232, maxSpellPoints), NUM(234, characterClass),
-               NUM(236, race),         NUM(238, level),          NUM(240, weightLeft),
-               NUM(242, questCounter), NUM(244, weightCapacity)},
-              {TXT(0, 25, bbsAlias), TXT(26, 25, alias), TXT(52, 25, equippedWeapon),
-               TXT(78, 25, equippedArmor), TXT(104, 25, equippedMissile), TXT(130, 25, condition),
-               TXT(156, 25, specialItem), TXT(246, 15, alignment)},
-              {},
-              EncodeCharacter,
-              DecodeCharacter};
-  for (int k = 1; k <= 8; ++k)
-    AddWeapon(l, 262 + 41 * static_cast<size_t>(k - 1), [k](R& r) -> WeaponRecord& { return r.weapons[k]; });
-  for (int k = 1; k <= 22; ++k) {
-    size_t base = 590 + 31 * static_cast<size_t>(k - 1);
-    l.texts.push_back({base, 25, [k](R& r) -> std::string& { return r.spells[k].name; }});
-    l.texts.push_back({base + 26, 2, [k](R& r) -> std::string& { return r.spells[k].code; }});
-    l.numbers.push_back({base + 29, [k](R& r) -> int16_t& { return r.spells[k].spellNumber; }});
-  }
-  for (int k = 1; k <= 3; ++k)
-    AddArmor(l, 1272 + 37 * static_cast<size_t>(k - 1), [k](R& r) -> ArmorRecord& { return r.armors[k]; });
-  return l;
-}
-
-Layout<RoomRecord> RoomLayout() {
-  using R = RoomRecord;
-  Layout<R> l{kRoomRecordSize, {}, {TXT(12, 78, description), TXT(91, 25, terrain)}, {},
-              EncodeRoom, DecodeRoom};
-  for (size_t k = 0; k < 6; ++k) {
-    l.bytes.push_back(BYT(k, exitOpen[k]));
-    l.bytes.push_back(BYT(6 + k, secretExit[k]));
-    l.numbers.push_back(NUM(117 + 2 * k, exits[k]));
-  }
-  return l;
-}
-
-Layout<ExtendedRecord> ExtendedLayout() {
-  using R = ExtendedRecord;
-  return {kExtendedRecordSize,
-          {NUM(0, room)},
-          {TXT(2, 78, lines[0]), TXT(81, 78, lines[1]), TXT(160, 78, lines[2]), TXT(239, 78, lines[3])},
-          {},
-          EncodeExtended,
-          DecodeExtended};
-}
-
-Layout<MonsterRecord> MonsterLayout() {
-  using R = MonsterRecord;
-  return {kMonsterRecordSize,
-          {NUM(104, weaponSpecial), NUM(106, experience), NUM(108, npcNumber), NUM(110, armorWeight),
-           NUM(112, weaponWeight), NUM(114, armorClass), NUM(116, gold), NUM(118, hitPoints),
-           NUM(120, maxHitPoints), NUM(122, weaponDamage), NUM(124, weaponBonus),
-           NUM(126, armorModifier), NUM(128, location)},
-          {TXT(0, 25, reserved), TXT(26, 25, name), TXT(52, 25, weaponName), TXT(78, 25, armorName),
-           TXT(130, 25, restriction), TXT(156, 15, alignment), TXT(172, 4, weaponClassUsage),
-           TXT(177, 4, armorClassUsage)},
-          {BYT(182, reservedByte)},
-          EncodeMonster,
-          DecodeMonster};
-}
-
-Layout<NpcRecord> NpcLayout() {
-  using R = NpcRecord;
-  Layout<R> l{kNpcRecordSize, {}, {}, {}, EncodeNpc, DecodeNpc};
-  for (size_t k = 0; k < 15; ++k) {
-    l.texts.push_back(TXT(26 * k, 25, keywords[k]));
-    l.texts.push_back(TXT(390 + 13 * k, 12, keywordFiles[k]));
-  }
-  return l;
-}
-
-Layout<TrapRecord> TrapLayout() {
-  using R = TrapRecord;
-  return {kTrapRecordSize, {NUM(26, damage), NUM(28, room), NUM(30, chance)}, {TXT(0, 25, name)}, {},
-          EncodeTrap, DecodeTrap};
-}
-
-Layout<MessageRecord> MessageLayout() {
-  using R = MessageRecord;
-  return {kMessageRecordSize,
-          {},
-          {TXT(0, 78, lines[0]), TXT(79, 78, lines[1]), TXT(158, 78, lines[2]), TXT(237, 78, lines[3]),
-           TXT(316, 30, title), TXT(347, 25, author)},
-          {},
-          EncodeMessage,
-          DecodeMessage};
+// The text fields of a record type, with their offsets.
+template <typename R>
+std::vector<Leaf> TextsOf(const Layout<R>& l) {
+  R r{};
+  std::vector<Leaf> texts;
+  for (const Leaf& leaf : LeavesOf(l, r))
+    if (leaf.field.kind == FieldKind::kText) texts.push_back({leaf.field, leaf.offset, {}});
+  return texts;
 }
 
 int16_t I16At(const Bytes& b, size_t offset) {
@@ -248,61 +132,71 @@ template <typename R>
 R DistinctRecord(const Layout<R>& l) {
   R r{};
   int i = 0;
-  for (const auto& n : l.numbers) {
+  for (const Leaf& leaf : LeavesOf(l, r)) {
     ++i;
-    n.field(r) = static_cast<int16_t>(i % 2 ? 1000 + 37 * i : -(500 + 41 * i));
+    if (leaf.value.number) {
+      *leaf.value.number = static_cast<int16_t>(i % 2 ? 1000 + 37 * i : -(500 + 41 * i));
+    } else if (leaf.value.byte) {
+      *leaf.value.byte = static_cast<uint8_t>(i);
+    } else {
+      std::string text = std::to_string(i) + "\xDB" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz"
+                                             "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+      // Full fields and shorter ones, so both the cut and the padding show.
+      size_t capacity = leaf.field.capacity;
+      text.resize(std::min(capacity, i % 3 ? capacity : static_cast<size_t>(i % 5 + 1)));
+      *leaf.value.text = text;
+    }
   }
-  for (const auto& t : l.texts) {
-    ++i;
-    std::string text = std::to_string(i) + "\xDB" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz"
-                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    // Full fields and shorter ones, so both the cut and the padding show.
-    text.resize(std::min(t.capacity, i % 3 ? t.capacity : static_cast<size_t>(i % 5 + 1)));
-    t.field(r) = text;
-  }
-  for (const auto& b : l.bytes) b.field(r) = static_cast<uint8_t>(++i);
   return r;
 }
 
 template <typename R>
 void CheckLayout(const Layout<R>& l, const char* what) {
   SCOPED_TRACE(what);
-  // The tables cover every byte of the record exactly once.
+  R record = DistinctRecord(l);
+  std::vector<Leaf> leaves = LeavesOf(l, record);
+
+  // The table covers every byte of the record exactly once.
   std::vector<int> cover(l.size, 0);
-  for (const auto& n : l.numbers) cover.at(n.offset)++, cover.at(n.offset + 1)++;
-  for (const auto& t : l.texts)
-    for (size_t i = 0; i <= t.capacity; ++i) cover.at(t.offset + i)++;
-  for (const auto& b : l.bytes) cover.at(b.offset)++;
+  for (const Leaf& leaf : leaves)
+    for (size_t i = 0; i < leaf.field.size; ++i) cover.at(leaf.offset + i)++;
   for (size_t i = 0; i < l.size; ++i) ASSERT_EQ(cover[i], 1) << "byte " << i;
 
-  R record = DistinctRecord(l);
   Bytes bytes(l.size, 0xAA);  // stale bytes that the write must clear
   l.encode(record, bytes);
-  for (const auto& n : l.numbers) EXPECT_EQ(I16At(bytes, n.offset), n.field(record)) << "number at " << n.offset;
-  for (const auto& t : l.texts) {
-    const std::string& text = t.field(record);
-    ASSERT_EQ(bytes[t.offset], text.size()) << "length byte at " << t.offset;
-    EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(t.offset) + 1,
-                          bytes.begin() + static_cast<long>(t.offset + 1 + text.size())),
-              text)
-        << "text at " << t.offset;
-    for (size_t i = text.size() + 1; i <= t.capacity; ++i)
-      EXPECT_EQ(bytes[t.offset + i], 0) << "past the length at " << t.offset + i;
+  for (const Leaf& leaf : leaves) {
+    size_t at = leaf.offset;
+    if (leaf.value.number) {
+      EXPECT_EQ(I16At(bytes, at), *leaf.value.number) << "number at " << at;
+    } else if (leaf.value.byte) {
+      EXPECT_EQ(bytes[at], *leaf.value.byte) << "byte at " << at;
+    } else {
+      const std::string& text = *leaf.value.text;
+      ASSERT_EQ(bytes[at], text.size()) << "length byte at " << at;
+      EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(at) + 1,
+                            bytes.begin() + static_cast<long>(at + 1 + text.size())),
+                text)
+          << "text at " << at;
+      for (size_t i = text.size() + 1; i <= leaf.field.capacity; ++i)
+        EXPECT_EQ(bytes[at + i], 0) << "past the length at " << at + i;
+    }
   }
-  for (const auto& b : l.bytes) EXPECT_EQ(bytes[b.offset], b.field(record)) << "byte at " << b.offset;
 
   R back{};
   l.decode(bytes, back);
   EXPECT_TRUE(back == record);
 
   // A length byte larger than its field reads as the full field.
-  for (const auto& t : l.texts) {
+  for (const Leaf& t : TextsOf(l)) {
     Bytes damaged = bytes;
     damaged[t.offset] = 0xFF;
-    for (size_t i = 1; i <= t.capacity; ++i) damaged[t.offset + i] = 'Z';
+    for (size_t i = 1; i <= t.field.capacity; ++i) damaged[t.offset + i] = 'Z';
     R r{};
     l.decode(damaged, r);
-    EXPECT_EQ(t.field(r), std::string(t.capacity, 'Z')) << "text at " << t.offset;
+    for (const Leaf& leaf : LeavesOf(l, r)) {
+      if (leaf.offset != t.offset) continue;
+      EXPECT_EQ(*leaf.value.text, std::string(t.field.capacity, 'Z')) << "text at " << t.offset;
+    }
   }
 }
 
@@ -317,6 +211,62 @@ TEST(RecordLayoutTest, EveryFieldAtItsOffset) {
   CheckLayout(NpcLayout(), "NpcRecord");
   CheckLayout(TrapLayout(), "TrapRecord");
   CheckLayout(MessageLayout(), "MessageRecord");
+  CheckLayout(OptionLayout(), "MonsterOption");
+}
+
+TEST(RecordLayoutTest, FieldsAreSetAndReadByTheirTableEntry) {
+  MonsterRecord m;
+  struct Case {
+    const char* field;
+    long long set;
+    long long stored;  // what the field holds afterwards
+  } cases[] = {{"hitPoints", -12, -12}, {"gold", 40000, 32767}, {"gold", -40000, -32768},
+               {"reservedByte", 300, 255}, {"reservedByte", -1, 0}};
+  for (const Case& c : cases) {
+    SetFieldNumber(kMonsterLayout[c.field], m, c.set);
+    EXPECT_EQ(FieldNumber(kMonsterLayout[c.field], m), c.stored) << c.field << " " << c.set;
+  }
+  EXPECT_EQ(m.hitPoints, -12);
+
+  SetFieldText(kMonsterLayout["alignment"], m, "A VERY LONG ALIGNMENT TEXT");
+  EXPECT_EQ(m.alignment, "A VERY LONG ALI");  // cut to its 15 characters
+  RoomRecord room;
+  SetFieldNumber(kRoomLayout["exits"], room, 77, 3);
+  SetFieldNumber(kRoomLayout["exitOpen"], room, 1, 3);
+  EXPECT_EQ(room.exits[3], 77);
+  EXPECT_EQ(room.exitOpen[3], 1);
+  EXPECT_EQ(FieldNumber(kRoomLayout["exits"], room, 3), 77);
+
+  // The wrong kind, an element past the field, a name not in the table.
+  EXPECT_THROW(FieldText(kMonsterLayout["gold"], m), std::invalid_argument);
+  EXPECT_THROW(SetFieldNumber(kMonsterLayout["name"], m, 1), std::invalid_argument);
+  EXPECT_THROW(FieldNumber(kCharacterLayout["weapons"], CharacterRecord{}), std::invalid_argument);
+  EXPECT_THROW(FieldNumber(kRoomLayout["exits"], room, 6), std::out_of_range);
+  EXPECT_THROW(kMonsterLayout["hitpoints"], std::out_of_range);
+}
+
+TEST(RecordLayoutTest, StoredFieldsChangeInPlace) {
+  CharacterRecord c = BlankCharacter();
+  c.alias = "ARAGORN";
+  c.spells[3].name = "SLEEP";
+  Bytes b(kCharacterRecordSize);
+  EncodeCharacter(c, b);
+  const Bytes before = b;
+
+  StoreNumber(b, kCharacterLayout["hitPoints"], -3);
+  StoreText(b, kCharacterLayout["condition"], "DISEASED");
+  EXPECT_EQ(StoredNumber(b, kCharacterLayout["hitPoints"]), -3);
+  EXPECT_EQ(I16At(b, 198), -3);
+  EXPECT_EQ(StoredText(b, kCharacterLayout["alias"]), "ARAGORN");
+  EXPECT_EQ(StoredText(b, Inside(kCharacterLayout["spells"], 2, kSpellLayout["name"])), "SLEEP");
+  // Nothing but the two fields moved.
+  for (size_t i = 0; i < b.size(); ++i) {
+    bool changed = (i >= 130 && i <= 155) || i == 198 || i == 199;
+    if (!changed) {
+      ASSERT_EQ(b[i], before[i]) << "byte " << i;
+    }
+  }
+  EXPECT_THROW(StoredNumber(Bytes(100), kCharacterLayout["hitPoints"]), std::out_of_range);
 }
 
 TEST(RecordLayoutTest, TextLongerThanItsFieldIsCut) {
@@ -345,10 +295,10 @@ class FileRoundTripTest : public ::testing::Test {
     for (size_t r = 0; r < count; ++r) {
       uint8_t* rec = file.data() + r * l.size;
       for (size_t i = 0; i < l.size; ++i) rec[i] = static_cast<uint8_t>(random_());
-      for (const auto& t : l.texts) {
-        size_t length = random_() % (t.capacity + 1);
+      for (const Leaf& t : TextsOf(l)) {
+        size_t length = random_() % (t.field.capacity + 1);
         rec[t.offset] = static_cast<uint8_t>(length);
-        for (size_t i = length + 1; i <= t.capacity; ++i) rec[t.offset + i] = 0;
+        for (size_t i = length + 1; i <= t.field.capacity; ++i) rec[t.offset + i] = 0;
       }
     }
     return file;

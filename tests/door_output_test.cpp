@@ -12,6 +12,7 @@
 
 #include "door/console.h"
 #include "door/door_state.h"
+#include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "harness/capture.h"
@@ -108,9 +109,11 @@ class ScratchDir {
     path_ = mkdtemp(s.data());
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
+    ForgetFileNames();
   }
   ~ScratchDir() {
     std::filesystem::current_path(old_);
+    ForgetFileNames();
     std::filesystem::remove_all(path_);
   }
 

@@ -85,6 +85,60 @@ TEST_F(FilesTest, NamesMatchIgnoringCaseDirectoriesToo) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"A.DAT", "Data", "a.dat", "users.dat"}));
 }
 
+TEST_F(FilesTest, RememberedNamesFollowTheFilesOfTheRun) {
+  Write("rooms.dat", "one");
+  EXPECT_EQ(MatchFileName("ROOMS.DAT"), "rooms.dat");
+  EXPECT_EQ(MatchFileName("LATE.DAT"), "LATE.DAT");
+
+  // The file takes another spelling: the remembered name is found afresh.
+  fs::rename("rooms.dat", "Rooms.Dat");
+  EXPECT_EQ(ReadFileBytes("ROOMS.DAT"), Bytes("one"));
+  EXPECT_EQ(FileSizeOf("ROOMS.DAT"), 3);
+  EXPECT_EQ(MatchFileName("ROOMS.DAT"), "Rooms.Dat");
+
+  // A name that was not there is looked for again once the directory has
+  // changed.
+  Write("late.dat", "late");
+  EXPECT_EQ(MatchFileName("LATE.DAT"), "late.dat");
+  EXPECT_EQ(ReadFileBytes("Late.Dat"), Bytes("late"));
+
+  // A file made by the program keeps its spelling for every later lookup.
+  ReplaceFile("NEW.DAT", Bytes("new"));
+  EXPECT_EQ(MatchFileName("new.dat"), "NEW.DAT");
+  ReplaceFile("new.dat", Bytes("newer"));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"NEW.DAT", "Rooms.Dat", "late.dat"}));
+  EXPECT_EQ(Read("NEW.DAT"), "newer");
+}
+
+TEST_F(FilesTest, KeptFileSeesRecordsWrittenAndNewFiles) {
+  Write("rec.dat", "aaaabbbb");
+  std::vector<uint8_t> out(4);
+  EXPECT_EQ(KeptFileSize("REC.DAT"), 8);
+  ReadKeptRecords("REC.DAT", 4, 1, 1, out);
+  EXPECT_EQ(out, Bytes("bbbb"));
+
+  // In place, and one record added at the end, which the size counts.
+  WriteRecordInPlace("REC.DAT", 4, 1, Bytes("XXXX"));
+  WriteRecordInPlace("REC.DAT", 4, 2, Bytes("cccc"));
+  EXPECT_EQ(KeptFileSize("REC.DAT"), 12);
+  ReadKeptRecords("REC.DAT", 4, 1, 1, out);
+  EXPECT_EQ(out, Bytes("XXXX"));
+  ReadKeptRecords("REC.DAT", 4, 2, 1, out);
+  EXPECT_EQ(out, Bytes("cccc"));
+
+  // A whole new file is read afresh.
+  ReplaceFile("Rec.Dat", Bytes("zzzz"));
+  EXPECT_EQ(KeptFileSize("REC.DAT"), 4);
+  ReadKeptRecords("REC.DAT", 4, 0, 1, out);
+  EXPECT_EQ(out, Bytes("zzzz"));
+  EXPECT_FILE_STOP(ReadKeptRecords("REC.DAT", 4, 1, 1, out), kReadPastEnd,
+                   "Runtime error 100 .*REC\\.DAT.*record 2");
+
+  EXPECT_EQ(KeptFileSize("NONE.DAT"), -1);
+  EXPECT_FILE_STOP(ReadKeptRecords("NONE.DAT", 4, 0, 1, out), kFileNotFound, "NONE\\.DAT");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"rec.dat"});
+}
+
 TEST_F(FilesTest, TextLinesEndInCrLfOrLfAndStopAtCtrlZ) {
   struct Case {
     std::string bytes;

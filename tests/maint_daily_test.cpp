@@ -18,26 +18,12 @@ namespace {
 
 using harness::Printable;
 
-constexpr size_t kRecord = 1383;
+constexpr size_t kRecord = kCharacterLayout.size;
 
-// Offsets of the fields the day changes.
-constexpr size_t kCondition = 130;
-constexpr size_t kExperience = 182;
-constexpr size_t kHitPoints = 198;
-constexpr size_t kMaxHitPoints = 200;
-constexpr size_t kJailDays = 202;
-constexpr size_t kTurnsLeft = 218;
-constexpr size_t kSpellPoints = 224;
-constexpr size_t kMaxSpellPoints = 232;
-constexpr size_t kLevel = 238;
-
-constexpr auto I16At = records::I16At<kRecord>;
-constexpr auto PutI16At = records::PutI16At<kRecord>;
-constexpr auto Record = records::Record<kRecord>;
-
-std::string StrAt(const std::string& file, int slot, size_t offset) {
-  return records::StrAt<kRecord>(file, slot, offset, 25);
-}
+constexpr auto I16At = records::I16At<kCharacterLayout>;
+constexpr auto PutI16At = records::PutI16At<kCharacterLayout>;
+constexpr auto StrAt = records::StrAt<kCharacterLayout>;
+constexpr auto Record = records::Record<kCharacterLayout>;
 
 CharacterRecord Character(const std::string& bbsAlias, int experience, int hitPoints) {
   CharacterRecord c = harness::MakeCharacter(bbsAlias);
@@ -76,9 +62,9 @@ TEST_F(DailyMaint, StartsANewDayForEveryCharacter) {
   WriteUsersFile(dir.File(kUsersFile), users);
   // A free slot holding leftovers is left exactly as it is.
   std::string bytes = Users();
-  PutI16At(bytes, 12, kHitPoints, -5);
-  PutI16At(bytes, 12, kTurnsLeft, 9);
-  PutI16At(bytes, 12, kLevel, 0);
+  PutI16At(bytes, 12, "hitPoints", -5);
+  PutI16At(bytes, 12, "turnsLeft", 9);
+  PutI16At(bytes, 12, "level", 0);
   WriteUsersBytes(bytes);
   WriteNewsFile(dir.File(kNewsFile), {"SOMEBODY Killed A RAT The market.", "BLANK"});
   const std::string before = Users();
@@ -103,19 +89,20 @@ TEST_F(DailyMaint, StartsANewDayForEveryCharacter) {
                             {6, 0, -1, 2},  {7, 0, 0, 1}, {8, 25000, 0, 2}, {9, 2, 0, 2}};
   for (const Expect& e : expects) {
     SCOPED_TRACE(e.slot);
-    EXPECT_EQ(I16At(u, e.slot, kExperience), e.experience);
-    EXPECT_EQ(I16At(u, e.slot, kJailDays), e.jailDays);
-    EXPECT_EQ(I16At(u, e.slot, kLevel), e.level);
-    EXPECT_EQ(I16At(u, e.slot, kTurnsLeft), 150);
-    EXPECT_EQ(I16At(u, e.slot, kHitPoints), 12);
-    EXPECT_EQ(I16At(u, e.slot, kSpellPoints), 7);
-    EXPECT_EQ(StrAt(u, e.slot, kCondition), "");
+    EXPECT_EQ(I16At(u, e.slot, "experience"), e.experience);
+    EXPECT_EQ(I16At(u, e.slot, "jailDays"), e.jailDays);
+    EXPECT_EQ(I16At(u, e.slot, "level"), e.level);
+    EXPECT_EQ(I16At(u, e.slot, "turnsLeft"), 150);
+    EXPECT_EQ(I16At(u, e.slot, "hitPoints"), 12);
+    EXPECT_EQ(I16At(u, e.slot, "spellPoints"), 7);
+    EXPECT_EQ(StrAt(u, e.slot, "condition"), "");
     // Nothing else of the record moves.
     std::string was = Record(before, e.slot), now = Record(u, e.slot);
-    for (size_t offset : {kCondition, kExperience, kHitPoints, kJailDays, kTurnsLeft, kSpellPoints, kLevel}) {
-      size_t length = offset == kCondition ? 26 : 2;
-      was.replace(offset, length, length, '\0');
-      now.replace(offset, length, length, '\0');
+    for (std::string_view name :
+         {"condition", "experience", "hitPoints", "jailDays", "turnsLeft", "spellPoints", "level"}) {
+      const FieldShape& f = kCharacterLayout[name];
+      was.replace(f.offset, f.size, f.size, '\0');
+      now.replace(f.offset, f.size, f.size, '\0');
     }
     EXPECT_EQ(now, was);
   }
@@ -130,8 +117,8 @@ TEST_F(DailyMaint, RunningTwiceOnOneDayGivesTheSameDay) {
   WriteUsersFile(dir.File(kUsersFile), users);
   ASSERT_EQ(RunMaint().exitCode, 0);
   const std::string first = Users();
-  EXPECT_EQ(I16At(first, 1, kExperience), 500);
-  EXPECT_EQ(I16At(first, 1, kTurnsLeft), 150);
+  EXPECT_EQ(I16At(first, 1, "experience"), 500);
+  EXPECT_EQ(I16At(first, 1, "turnsLeft"), 150);
 
   // Without a news file the day starts one.
   std::remove(dir.File(kNewsFile).c_str());

@@ -16,10 +16,10 @@ namespace {
 
 using harness::Printable;
 
-constexpr size_t kRecord = 183;
-constexpr size_t kHitPoints = 118;
+constexpr size_t kRecord = kMonsterLayout.size;
+constexpr size_t kHitPoints = kMonsterLayout["hitPoints"].offset;
 
-constexpr auto I16At = records::I16At<kRecord>;
+constexpr auto I16At = records::I16At<kMonsterLayout>;
 
 MonsterRecord Monster(const std::string& name, int hitPoints, int maxHitPoints) {
   MonsterRecord m;
@@ -59,10 +59,10 @@ TEST_F(MonsterMaint, RevivesTheDeadOnly) {
 
   std::string after = Monsters();
   ASSERT_EQ(after.size(), 100 * kRecord);
-  EXPECT_EQ(I16At(after, 1, kHitPoints), 12);
-  EXPECT_EQ(I16At(after, 2, kHitPoints), 3);
-  EXPECT_EQ(I16At(after, 3, kHitPoints), -5);
-  EXPECT_EQ(I16At(after, 5, kHitPoints), 30);
+  EXPECT_EQ(I16At(after, 1, "hitPoints"), 12);
+  EXPECT_EQ(I16At(after, 2, "hitPoints"), 3);
+  EXPECT_EQ(I16At(after, 3, "hitPoints"), -5);
+  EXPECT_EQ(I16At(after, 5, "hitPoints"), 30);
   // Only those two hit-point fields differ, byte for byte.
   std::string expected = before;
   expected.replace(kHitPoints, 2, after.substr(kHitPoints, 2));

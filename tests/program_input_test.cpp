@@ -82,7 +82,7 @@ TEST(ProgramInput, LineEditorAtTheResetPrompt) {
 
 TEST(ProgramInput, KeyPastTheIdleLimitEndsTheVisitAtOnce) {
   SysopGame g;
-  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "41"}, {"41", 2.5, "8\r  Q"}});
+  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "41"}, {"41", 1.2, "8\r  Q"}});
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
@@ -94,7 +94,7 @@ TEST(ProgramInput, LateLineEndsTheVisitBeforeAnythingIsSaved) {
   // Ended with CR past the limit: the line is still handed back (the reset
   // runs), and the next output ends the visit with nothing of it saved.
   SysopGame g;
-  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "418"}, {"418", 2.5, "\r  Q"}});
+  RunResult r = g.RunWithIdleLimit({{kPrompt, 0, "418"}, {"418", 1.2, "\r  Q"}});
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
@@ -103,23 +103,27 @@ TEST(ProgramInput, LateLineEndsTheVisitBeforeAnythingIsSaved) {
   EXPECT_EQ(ReadUsers(g.dir.path()), g.world.users);
 }
 
-TEST(ProgramInput, CtrlARestartsTheIdleClock) {
-  // Two pauses of at least 2 s under a limit of 3.9 s: with Ctrl-A between
-  // them the line is read (a slow machine has 1.9 s to spare); without it
-  // the third key is always past the limit.
-  for (bool ctrlA : {true, false}) {
-    SCOPED_TRACE(ctrlA ? "with Ctrl-A" : "without Ctrl-A");
-    SysopGame g;
-    RunOptions options;
-    options.workDir = g.dir.path();
-    options.args = {g.dropPath};
-    options.env["DOOR_IDLE_LIMIT"] = "3.9";
-    options.closeStdin = true;
-    options.steps = {{kPrompt, 0, "4"}, {"4", 2, ctrlA ? "\x01" : ""}, {"", 2, "18\r"}};
-    RunResult r = harness::Run(options);
-    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(g.Restored(), ctrlA) << Printable(r.transcript);
-    EXPECT_EQ(r.transcript.find("Welcome to Kestrelby") != std::string::npos, ctrlA) << Printable(r.transcript);
-  }
+// Two pauses of 0.8 s under a limit of 1.5 s: with Ctrl-A between them the
+// line is read (a slow machine has 0.7 s to spare); without it the third
+// key is always past the limit. The clock itself is tested in-process
+// (door_input_test); this is the real program's limit at a real prompt.
+class ProgramInputCtrlA : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProgramInputCtrlA, RestartsTheIdleClock) {
+  const bool ctrlA = GetParam();
+  SysopGame g;
+  RunOptions options;
+  options.workDir = g.dir.path();
+  options.args = {g.dropPath};
+  options.env["DOOR_IDLE_LIMIT"] = "1.5";
+  options.closeStdin = true;
+  options.steps = {{kPrompt, 0, "4"}, {"4", 0.8, ctrlA ? "\x01" : ""}, {"", 0.8, "18\r"}};
+  RunResult r = harness::Run(options);
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(g.Restored(), ctrlA) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Welcome to Kestrelby") != std::string::npos, ctrlA) << Printable(r.transcript);
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramInput, ProgramInputCtrlA, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "WithCtrlA" : "WithoutCtrlA"; });

@@ -103,6 +103,13 @@ TEST(ProgramSettings, MalformedFileStopsWithItsNameAndTheFault) {
       {"alias not a text", "[reset]\nalias = 5\n", "reset.alias"},
       {"alias too long", "[reset]\nalias = \"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345\"\n", "reset.alias"},
       {"two actions, one code", "[reset]\nclear_traps = 418\n", "same code"},
+      {"unknown new-map key", "[new_map]\nroom = \"1234\"\n", "new_map.room"},
+      {"new-map code not a text", "[new_map]\nrooms = 6152\n", "new_map.rooms"},
+      {"new-map code empty", "[new_map]\nmonsters = \"\"\n", "new_map.monsters"},
+      {"new-map code too long", "[new_map]\nmonsters = \"KQRTX\"\n", "new_map.monsters"},
+      {"new-map code with a blank", "[new_map]\nnpc_speech = \"51 7\"\n", "new_map.npc_speech"},
+      {"new-map codes differing in case only", "[new_map]\nrooms = \"kqrt\"\n", "same code"},
+      {"new_map not a table", "new_map = 5\n", "new_map must be a table"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -148,4 +155,5 @@ TEST(ProgramSettings, InstallStepWritesThePrivateFile) {
   GameSettings defaults;
   EXPECT_EQ(parsed.resetAlias, defaults.resetAlias);
   EXPECT_EQ(parsed.resetCodes, defaults.resetCodes);
+  EXPECT_EQ(parsed.newMapCodes, defaults.newMapCodes);
 }

@@ -28,6 +28,26 @@ MonsterRecord& Rooted(MonsterRecord& m) {
   return m;
 }
 
+// A monster that no blow reaches (armor class 11) and that never strikes
+// back (1000 hit points): a fight with it ends only when the character runs.
+MonsterRecord& Untouchable(MonsterRecord& m) {
+  m.armorClass = 11;
+  m.hitPoints = 1000;
+  return m;
+}
+
+// Armor worn, so that a fight starts without sending the caller to equip.
+void Armored(Fixture& f) {
+  f.me().armors[1] = ArmorRecord{"ROBE", "FTMC", 0, 1, 0};
+  f.me().equippedArmor = "ROBE";
+}
+
+// Each "R " is a command (a ranged attack with nothing to shoot, and its
+// pause) or, in a fight, a try to run (and its pause).
+std::string Runs(int times) { return Repeat("R ", times); }
+
+size_t Cycles(const Session& s) { return Count(s.out(), "Command [Help = ?]:"); }
+
 }  // namespace
 
 TEST(WorldLoop, UnExitableRoomSendsTheCharacterToRoomOne) {
@@ -274,40 +294,61 @@ TEST(WorldLoop, WhoAttacksOnItsOwn) {
     const char* monsterAlignment;
     int monster;
     const char* condition;
-    size_t attacksMin;
-    size_t attacksMax;
+    bool attacks;
   };
-  // Six cycles in each case.
   const std::vector<Case> cases = {
-      {"prime evil, every cycle", "PRIME EVIL", 3, "", 6, 6},
-      {"lawful good, never", "LAWFUL GOOD", 3, "", 0, 0},
-      {"prime evil against the invisible", "PRIME EVIL", 3, "INVISIBLE", 0, 0},
-      {"prime evil above 95 never", "PRIME EVIL", 97, "", 0, 0},
-      {"good monster, good character: 1 in 12", "GOOD", 3, "", 0, 5},
+      {"lawful good, never", "LAWFUL GOOD", 3, "", false},
+      {"prime evil against the invisible", "PRIME EVIL", 3, "INVISIBLE", false},
+      {"prime evil above 95 never", "PRIME EVIL", 97, "", false},
+      {"good monster, good character: 1 in 12", "GOOD", 3, "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
     f.NoRat();
-    Rooted(f.Monster(c.monster, "FIEND", 21, 10, c.monsterAlignment));
+    Armored(f);
+    Untouchable(Rooted(f.Monster(c.monster, "FIEND", 21, 10, c.monsterAlignment)));
     f.me().condition = c.condition;
     Session s;
-    Play(s, f, Repeat("I ", 5) + "X");
+    Play(s, f, Runs(60) + "X");
+    const size_t cycles = Cycles(s);
     const size_t attacks = Count(s.out(), "The FIEND Attacks you!\r\n");
-    EXPECT_GE(attacks, c.attacksMin);
-    EXPECT_LE(attacks, c.attacksMax);
+    if (c.attacks) {
+      EXPECT_GE(attacks, 1u);
+      EXPECT_LT(attacks, cycles / 3);
+    } else {
+      EXPECT_EQ(cycles, 61u);
+      EXPECT_EQ(attacks, 0u);
+    }
   }
+}
+
+// A prime evil monster attacks in the first cycle without a roll; the fight
+// it starts is fought to the end, so it falls there and attacks no more.
+TEST(WorldLoop, PrimeEvilAttacksAtOnce) {
+  Fixture f;
+  f.NoRat();
+  Armored(f);
+  Rooted(f.Monster(3, "FIEND", 21, 1, "PRIME EVIL")).armorClass = 10;
+  Session s;
+  Play(s, f, "I I I X");
+  EXPECT_EQ(Count(s.out(), "The FIEND Attacks you!\r\n"), 1u);
+  EXPECT_EQ(Count(s.out(), "Do you wish to"), 0u);
+  EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(2).hitPoints, -50);
 }
 
 TEST(WorldLoop, EvilMonstersAttackGoodCharactersOftenButNotAlways) {
   Fixture f;
   f.NoRat();
-  Rooted(f.Monster(3, "FIEND", 21, 10, "EVIL"));
+  Armored(f);
+  Untouchable(Rooted(f.Monster(3, "FIEND", 21, 10, "EVIL")));
   Session s;
-  Play(s, f, Repeat("I ", 40) + "X");
+  Play(s, f, Runs(400) + "X");
+  const size_t cycles = Cycles(s);
   const size_t attacks = Count(s.out(), "The FIEND Attacks you!\r\n");
-  EXPECT_GT(attacks, 5u);
-  EXPECT_LT(attacks, 40u);
+  EXPECT_GT(cycles, 40u);
+  EXPECT_GT(attacks, cycles / 4);
+  EXPECT_LT(attacks, cycles);
 }
 
 // A 12-sided roll below the threshold of the pair attacks: 600 cycles give
@@ -324,18 +365,20 @@ TEST(WorldLoop, AmbushChancesFollowBothAlignments) {
       {"GOOD", "GOOD", 2},    {"GOOD", "NEUTRAL", 5},    {"GOOD", "EVIL", 8},
       {"evil", "GOOD", 0},  // compared exactly
   };
-  const int cycles = 600;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.monster) + " against " + c.character);
     Fixture f;
     f.NoRat();
-    Rooted(f.Monster(3, "FIEND", 21, 10, c.monster));
+    Armored(f);
+    Untouchable(Rooted(f.Monster(3, "FIEND", 21, 10, c.monster)));
     f.me().alignment = c.character;
     Session s;
-    Play(s, f, Repeat("I ", cycles - 1) + "X");
+    Play(s, f, Runs(4000) + "X");
+    const int cycles = static_cast<int>(Cycles(s));
+    EXPECT_GT(cycles, 500);
     const int attacks = static_cast<int>(Count(s.out(), "The FIEND Attacks you!\r\n"));
     const int expected = c.threshold > 0 ? cycles * (c.threshold - 1) / 12 : 0;
-    EXPECT_NEAR(attacks, expected, 40);
+    EXPECT_NEAR(attacks, expected, cycles / 15);
   }
 }
 

@@ -11,21 +11,11 @@
 #include <span>
 #include <stdexcept>
 
-#include "data/bytes.h"
+#include "data/layouts.h"
 #include "data/catalogues.h"
 #include "game/settings.h"
 
 namespace {
-
-template <typename Record, typename Encoder>
-std::string EncodeAll(const std::vector<Record>& records, size_t size, Encoder encode) {
-  std::string bytes(records.size() * size, '\0');
-  for (size_t i = 0; i < records.size(); ++i) {
-    auto* start = reinterpret_cast<uint8_t*>(bytes.data()) + i * size;
-    encode(records[i], std::span<uint8_t>(start, size));
-  }
-  return bytes;
-}
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -143,39 +133,34 @@ void WriteBytesFile(const std::string& path, const std::string& bytes) {
 }
 
 void WriteUsersFile(const std::string& path, const std::vector<CharacterRecord>& users) {
-  WriteBytesFile(path, EncodeAll(users, kCharacterRecordSize, EncodeCharacter));
+  WriteBytesFile(path, EncodeRecords(kCharacterLayout, users));
 }
 void WriteRoomsFile(const std::string& path, const std::vector<RoomRecord>& rooms) {
-  WriteBytesFile(path, EncodeAll(rooms, kRoomRecordSize, EncodeRoom));
+  WriteBytesFile(path, EncodeRecords(kRoomLayout, rooms));
 }
 void WriteExtendedFile(const std::string& path, const std::vector<ExtendedRecord>& records) {
-  WriteBytesFile(path, EncodeAll(records, kExtendedRecordSize, EncodeExtended));
+  WriteBytesFile(path, EncodeRecords(kExtendedLayout, records));
 }
 void WriteMonstersFile(const std::string& path, const std::vector<MonsterRecord>& monsters) {
-  WriteBytesFile(path, EncodeAll(monsters, kMonsterRecordSize, EncodeMonster));
+  WriteBytesFile(path, EncodeRecords(kMonsterLayout, monsters));
 }
 void WriteNpcsFile(const std::string& path, const std::vector<NpcRecord>& npcs) {
-  WriteBytesFile(path, EncodeAll(npcs, kNpcRecordSize, EncodeNpc));
+  WriteBytesFile(path, EncodeRecords(kNpcLayout, npcs));
 }
 void WriteWeaponsFile(const std::string& path, const std::vector<WeaponRecord>& weapons) {
-  WriteBytesFile(path, EncodeAll(weapons, kWeaponRecordSize, EncodeWeapon));
+  WriteBytesFile(path, EncodeRecords(kWeaponLayout, weapons));
 }
 void WriteArmorsFile(const std::string& path, const std::vector<ArmorRecord>& armors) {
-  WriteBytesFile(path, EncodeAll(armors, kArmorRecordSize, EncodeArmor));
+  WriteBytesFile(path, EncodeRecords(kArmorLayout, armors));
 }
 void WriteTrapsFile(const std::string& path, const std::vector<TrapRecord>& traps) {
-  WriteBytesFile(path, EncodeAll(traps, kTrapRecordSize, EncodeTrap));
+  WriteBytesFile(path, EncodeRecords(kTrapLayout, traps));
 }
 void WriteOptionsFile(const std::string& path, const std::vector<int16_t>& options) {
-  std::string bytes(options.size() * 2, '\0');
-  for (size_t i = 0; i < options.size(); ++i) {
-    auto* start = reinterpret_cast<uint8_t*>(bytes.data()) + i * 2;
-    PutI16(std::span<uint8_t>(start, 2), 0, options[i]);
-  }
-  WriteBytesFile(path, bytes);
+  WriteBytesFile(path, EncodeRecords(kOptionLayout, options));
 }
 void WriteMessagesFile(const std::string& path, const std::vector<MessageRecord>& messages) {
-  WriteBytesFile(path, EncodeAll(messages, kMessageRecordSize, EncodeMessage));
+  WriteBytesFile(path, EncodeRecords(kMessageLayout, messages));
 }
 void WriteNewsFile(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;

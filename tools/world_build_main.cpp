@@ -84,11 +84,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) return 0;
+  std::error_code dirError;
+  // Into a game in use only once its visit or maintenance run has ended;
+  // a save there cut short is finished (or dropped) then.
+  if (fs::is_directory(gameDir, dirError)) WaitForGameLock("world_build", gameDir);
   bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
   if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
-  // Into a game in use, only once the visit or maintenance run has ended.
-  std::error_code lockEc;
-  if (fs::is_directory(gameDir, lockEc)) WaitForGameLock("world_build", gameDir);
   std::string error;
   if (!InstallFiles(gameDir, files, error)) {
     std::cerr << error << "\nworld_build: nothing written\n";

@@ -9,6 +9,7 @@
 
 #include "door/console.h"
 #include "door/door_state.h"
+#include "door/files.h"
 #include "door/runtime.h"
 
 namespace harness {
@@ -64,13 +65,17 @@ void FreshDoor() {
   gDoor.idleTimedOut = false;
 }
 
+// A program keeps the names it found in its directory and some files open;
+// a test that moves to another directory starts afresh, as a new run would.
 InScratchDir::InScratchDir() : old_(std::filesystem::current_path().string()) {
   std::filesystem::current_path(dir_.path());
+  ForgetFileNames();
 }
 
 InScratchDir::~InScratchDir() {
   std::error_code ec;
   std::filesystem::current_path(old_, ec);
+  ForgetFileNames();
 }
 
 }  // namespace harness

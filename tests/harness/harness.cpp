@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "data/bytes.h"
+#include "data/layouts.h"
 
 extern char** environ;
 
@@ -46,16 +46,6 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
     if (LowerCase(entryName) == wanted) return entryName;
   }
   return "";
-}
-
-template <typename Record, typename Decoder>
-std::vector<Record> DecodeAll(const std::string& bytes, size_t size, Decoder decode) {
-  std::vector<Record> records(bytes.size() / size);
-  for (size_t i = 0; i < records.size(); ++i) {
-    const auto* start = reinterpret_cast<const uint8_t*>(bytes.data()) + i * size;
-    decode(std::span<const uint8_t>(start, size), records[i]);
-  }
-  return records;
 }
 
 double SecondsSince(Clock::time_point t) {
@@ -322,39 +312,34 @@ std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& 
 }
 
 std::vector<CharacterRecord> ReadUsers(const std::string& dir) {
-  return DecodeAll<CharacterRecord>(ReadFile(dir, kUsersFile), kCharacterRecordSize, DecodeCharacter);
+  return DecodeRecords(kCharacterLayout, ReadFile(dir, kUsersFile));
 }
 std::vector<RoomRecord> ReadRooms(const std::string& dir) {
-  return DecodeAll<RoomRecord>(ReadFile(dir, kRoomsFile), kRoomRecordSize, DecodeRoom);
+  return DecodeRecords(kRoomLayout, ReadFile(dir, kRoomsFile));
 }
 std::vector<ExtendedRecord> ReadExtended(const std::string& dir) {
-  return DecodeAll<ExtendedRecord>(ReadFile(dir, kExtendedFile), kExtendedRecordSize, DecodeExtended);
+  return DecodeRecords(kExtendedLayout, ReadFile(dir, kExtendedFile));
 }
 std::vector<MonsterRecord> ReadMonsters(const std::string& dir) {
-  return DecodeAll<MonsterRecord>(ReadFile(dir, kMonstersFile), kMonsterRecordSize, DecodeMonster);
+  return DecodeRecords(kMonsterLayout, ReadFile(dir, kMonstersFile));
 }
 std::vector<NpcRecord> ReadNpcs(const std::string& dir) {
-  return DecodeAll<NpcRecord>(ReadFile(dir, kNpcsFile), kNpcRecordSize, DecodeNpc);
+  return DecodeRecords(kNpcLayout, ReadFile(dir, kNpcsFile));
 }
 std::vector<WeaponRecord> ReadWeapons(const std::string& dir, const std::string& name) {
-  return DecodeAll<WeaponRecord>(ReadFile(dir, name), kWeaponRecordSize, DecodeWeapon);
+  return DecodeRecords(kWeaponLayout, ReadFile(dir, name));
 }
 std::vector<ArmorRecord> ReadArmors(const std::string& dir, const std::string& name) {
-  return DecodeAll<ArmorRecord>(ReadFile(dir, name), kArmorRecordSize, DecodeArmor);
+  return DecodeRecords(kArmorLayout, ReadFile(dir, name));
 }
 std::vector<TrapRecord> ReadTraps(const std::string& dir) {
-  return DecodeAll<TrapRecord>(ReadFile(dir, kTrapsFile), kTrapRecordSize, DecodeTrap);
+  return DecodeRecords(kTrapLayout, ReadFile(dir, kTrapsFile));
 }
 std::vector<int16_t> ReadOptions(const std::string& dir) {
-  std::string bytes = ReadFile(dir, kOptionsFile);
-  std::vector<int16_t> values(bytes.size() / 2);
-  for (size_t i = 0; i < values.size(); ++i)
-    values[i] = GetI16(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                       i * 2);
-  return values;
+  return DecodeRecords(kOptionLayout, ReadFile(dir, kOptionsFile));
 }
 std::vector<MessageRecord> ReadMessages(const std::string& dir) {
-  return DecodeAll<MessageRecord>(ReadFile(dir, kMessagesFile), kMessageRecordSize, DecodeMessage);
+  return DecodeRecords(kMessageLayout, ReadFile(dir, kMessagesFile));
 }
 
 CharacterRecord MakeCharacter(const std::string& bbsAlias) {

@@ -1,0 +1,345 @@
+// Saving moments: staged in memory, committed through a commit file. See
+// the header for the steps and why each flush is there.
+#include "door/saving_moment.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string_view>
+
+#include "door/files.h"
+
+namespace {
+
+struct StagedFile {
+  std::string name;  // as the program spelled it, for messages
+  std::string path;  // the file that is replaced (links followed)
+  std::vector<uint8_t> bytes;
+};
+
+struct Moment {
+  int depth = 0;
+  std::string dir = ".";
+  std::vector<StagedFile> files;
+};
+
+Moment gMoment;
+FileFaultHook gFaultHook = nullptr;
+
+int Fault(const char* step, const std::string& file) {
+  return gFaultHook != nullptr ? gFaultHook(step, file) : 0;
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (name.empty() || name[0] == '/' || dir.empty() || dir == ".") return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string CurrentDir() {
+  char* here = getcwd(nullptr, 0);
+  std::string result = here != nullptr ? here : ".";
+  std::free(here);
+  return result;
+}
+
+std::string AbsoluteOf(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  std::string here = CurrentDir();
+  if (path == ".") return here;
+  if (path.rfind("./", 0) == 0) return here + path.substr(1);
+  return here + "/" + path;
+}
+
+// The file a replacement of `name` writes: the existing spelling, and for a
+// link the file it points to, so the link stays a link.
+std::string ReplacedPath(const std::string& name) {
+  std::string path = MatchFileName(name);
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+  return path;
+}
+
+std::string NewMomentId() {
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  static unsigned counter = 0;
+  char id[64];
+  snprintf(id, sizeof id, "%llx%05lx%x", static_cast<unsigned long long>(now.tv_sec),
+           static_cast<unsigned long>(now.tv_nsec / 10000), static_cast<unsigned>(getpid()) * 16u + (counter++ % 16u));
+  return id;
+}
+
+mode_t NewFileMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes and flushes a whole new file; 0 or the errno of the failure.
+int WriteNewFile(const std::string& path, const std::string& replaces, std::span<const uint8_t> bytes) {
+  if (int err = Fault("write", replaces)) return err;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  // The new file keeps the permissions (and, when allowed, the owner) of the
+  // one it replaces.
+  struct stat old {};
+  if (stat(replaces.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    fchmod(fd, old.st_mode & 07777);
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
+    }
+  } else {
+    fchmod(fd, NewFileMode());
+  }
+  int err = 0;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    if (n == 0) {
+      err = ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (err == 0) err = Fault("sync", replaces);
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+int SyncDirectory(const std::string& dir) {
+  if (int err = Fault("syncdir", dir)) return err;
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return 0;
+  int err = 0;
+  // A file system that cannot flush a directory still has the entries.
+  if (fsync(dfd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
+  close(dfd);
+  return err;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  if (int err = Fault("rename", to)) return err;
+  FileBeingReplaced(to);
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The complete commit file's pairs (new file, original), relative entries
+// resolved against `dir`; false for a missing or torn one.
+bool ReadCommitFile(const std::string& file, const std::string& dir,
+                    std::vector<std::pair<std::string, std::string>>& pairs) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t lf = text.find('\n', start);
+    if (lf == std::string::npos) return false;  // torn: no line end
+    lines.push_back(text.substr(start, lf - start));
+    start = lf + 1;
+  }
+  if (lines.size() < 2 || lines.front().rfind("KESTRELBY SAVE ", 0) != 0 || lines.back() != "end")
+    return false;
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    size_t tab = lines[i].find('\t');
+    if (tab == std::string::npos) return false;
+    pairs.emplace_back(JoinPath(dir, lines[i].substr(0, tab)), JoinPath(dir, lines[i].substr(tab + 1)));
+  }
+  return true;
+}
+
+void RemoveStrays(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> strays;
+  std::string_view suffix = kSavingSuffix;
+  while (dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry.size() > suffix.size() && entry.substr(entry.size() - suffix.size()) == suffix)
+      strays.emplace_back(entry);
+  }
+  closedir(d);
+  for (const std::string& name : strays) unlink(JoinPath(dir, name).c_str());
+}
+
+[[noreturn]] void AbandonAndStop(const std::vector<std::string>& written, const std::string& name, int err,
+                                 const char* what) {
+  for (const std::string& path : written) unlink(path.c_str());
+  gMoment = Moment{};
+  FileErrnoStop(name, err, true, what);
+}
+
+void CommitStaged(Moment& moment) {
+  if (moment.files.empty()) return;
+  std::string id = NewMomentId();
+  std::string dirAbs = AbsoluteOf(moment.dir);
+  auto relative = [&](const std::string& path) {
+    std::string abs = AbsoluteOf(path);
+    if (abs.rfind(dirAbs + "/", 0) == 0) return abs.substr(dirAbs.size() + 1);
+    return abs;
+  };
+
+  // 1. The new files, each flushed, then their directories.
+  std::vector<std::string> written;
+  std::vector<std::string> newPaths;
+  std::set<std::string> dirs;
+  for (const StagedFile& f : moment.files) {
+    std::string staged = f.path + "." + id + kSavingSuffix;
+    written.push_back(staged);
+    if (int err = WriteNewFile(staged, f.path, f.bytes))
+      AbandonAndStop(written, f.name, err, "cannot write the new file");
+    newPaths.push_back(staged);
+    dirs.insert(ParentOf(f.path));
+  }
+  std::string commitPath = JoinPath(moment.dir, kSavingCommitFile);
+  dirs.insert(ParentOf(commitPath));
+  for (const std::string& dir : dirs) {
+    if (int err = SyncDirectory(dir)) AbandonAndStop(written, moment.files.front().name, err, "cannot flush the directory");
+  }
+
+  // 2. The commit file: from its flush on, the moment has happened.
+  std::string listing = "KESTRELBY SAVE " + id + "\n";
+  for (size_t i = 0; i < moment.files.size(); ++i)
+    listing += relative(newPaths[i]) + "\t" + relative(moment.files[i].path) + "\n";
+  listing += "end\n";
+  written.push_back(commitPath);
+  {
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(listing.data()), listing.size());
+    int err = Fault("commit", commitPath);
+    if (err == 0) err = WriteNewFile(commitPath, commitPath, bytes);
+    if (err == 0) err = SyncDirectory(ParentOf(commitPath));
+    if (err != 0) AbandonAndStop(written, kSavingCommitFile, err, "cannot write the commit file");
+  }
+
+  // 3. The renames, in the order of the moment. A failure here leaves the
+  //    commit file, so the next start finishes the moment.
+  for (size_t i = 0; i < moment.files.size(); ++i) {
+    if (int err = RenameOver(newPaths[i], moment.files[i].path))
+      FileErrnoStop(moment.files[i].name, err, true, "cannot put the new file in place");
+  }
+  // The moment is done whatever the flushes below report.
+  for (const std::string& dir : dirs) SyncDirectory(dir);
+
+  // 4. The commit file goes; the unique id keeps a resurrected one harmless.
+  if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
+}
+
+}  // namespace
+
+void BeginSavingMoment(const std::string& dir) {
+  if (gMoment.depth++ == 0) {
+    gMoment.dir = dir.empty() ? "." : dir;
+    gMoment.files.clear();
+  }
+}
+
+void CommitSavingMoment() {
+  if (gMoment.depth == 0) return;
+  if (--gMoment.depth > 0) return;
+  Moment moment = std::move(gMoment);
+  gMoment = Moment{};
+  CommitStaged(moment);
+}
+
+void AbandonSavingMoment() { gMoment = Moment{}; }
+
+bool SavingMomentOpen() { return gMoment.depth > 0; }
+
+void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
+  std::string path = ReplacedPath(name);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    // A directory where the file should be is never replaced.
+    if (!S_ISREG(st.st_mode)) FileErrnoStop(name, EISDIR, true, "cannot put the new file in place");
+    // A file the program may not write is not replaced behind its back either.
+    if (access(path.c_str(), W_OK) != 0) FileErrnoStop(name, errno, true, "the file is read-only");
+  }
+  if (gMoment.depth == 0) {
+    Moment single;
+    single.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    CommitStaged(single);
+    return;
+  }
+  for (StagedFile& f : gMoment.files) {
+    if (f.path == path) {
+      f.bytes.assign(bytes.begin(), bytes.end());
+      return;
+    }
+  }
+  gMoment.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+}
+
+const std::vector<uint8_t>* StagedBytes(const std::string& name) {
+  if (gMoment.depth == 0 || gMoment.files.empty()) return nullptr;
+  std::string path = ReplacedPath(name);
+  for (const StagedFile& f : gMoment.files) {
+    if (f.path == path) return &f.bytes;
+  }
+  return nullptr;
+}
+
+bool FinishInterruptedSave(const std::string& dir) {
+  std::string base = dir.empty() ? "." : dir;
+  std::string commitPath = JoinPath(base, kSavingCommitFile);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  bool complete = ReadCommitFile(commitPath, base, pairs);
+  if (complete) {
+    std::set<std::string> dirs{ParentOf(commitPath)};
+    for (const auto& [staged, original] : pairs) {
+      // A new file that is gone was renamed before the stop.
+      if (!Exists(staged)) continue;
+      if (int err = RenameOver(staged, original))
+        FileErrnoStop(original, err, true, "cannot finish the interrupted save");
+      dirs.insert(ParentOf(original));
+    }
+    for (const std::string& d : dirs) SyncDirectory(d);
+  }
+  if (Exists(commitPath)) {
+    unlink(commitPath.c_str());
+    SyncDirectory(ParentOf(commitPath));
+  }
+  RemoveStrays(base);
+  return complete;
+}
+
+void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }

@@ -1,0 +1,74 @@
+// Saving moments: several files replaced as one, all or nothing.
+//
+// Use:
+//     BeginSavingMoment();          // game directory "." (or the one given)
+//     SaveMonsters(gs.monsters);    // every ReplaceFile, ReplaceTextFile and
+//     SaveCharacter(c, slot);       // WriteRecordInPlace is now only staged,
+//     ...                           // in memory, in the order of the calls
+//     CommitSavingMoment();         // the whole set goes to disk, or none
+//
+// Reads inside an open moment (ReadFileBytes, ReadRecords, FileSizeOf, a
+// second write of the same file) see the staged bytes. A program that stops
+// inside a moment (FileErrorStop, "No Carrier") writes nothing of it.
+// Outside a moment every ReplaceFile and WriteRecordInPlace is a moment of
+// its own file, so no file is ever torn.
+//
+// On disk, CommitSavingMoment:
+//   1. writes each new file beside its original as NAME.<id>.saving and
+//      flushes it; flushes the directory (the new files exist for sure);
+//   2. writes the commit file (kSavingCommitFile) listing every new file
+//      and its original, ending in an "end" line, flushes it and the
+//      directory: from here on the moment has happened;
+//   3. renames each new file over its original, in order; flushes the
+//      directory (the renames are done for sure);
+//   4. removes the commit file.
+// Every directory flush is needed for the all-or-nothing promise: drop one
+// and a power cut can leave a commit file naming a new file that is not
+// there, or renames that undo themselves. The <id> is unique per moment, so
+// a commit file whose removal was lost never names a later moment's files.
+//
+// Every program calls FinishInterruptedSave on start, as soon as it holds
+// the game directory's lock (door/game_lock.cpp does it then): a
+// complete commit file is carried out (the renames not yet done), a torn one
+// is dropped, and every *.saving file no complete commit file names is
+// removed. A failure while staging (full disk, I/O error) removes the new
+// files and stops the program through FileErrorStop naming the file: the old
+// set is intact.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The commit file of a moment, in the moment's directory.
+inline constexpr const char* kSavingCommitFile = "SAVING.LST";
+// The ending of every new file staged beside its original.
+inline constexpr const char* kSavingSuffix = ".saving";
+
+// Opens a moment whose commit file lives in `dir`. Moments nest: only the
+// outermost Commit writes.
+void BeginSavingMoment(const std::string& dir = ".");
+void CommitSavingMoment();
+// Drops everything staged since the outermost Begin; nothing is written.
+void AbandonSavingMoment();
+bool SavingMomentOpen();
+
+// Completes or removes what an interrupted moment left in `dir`. Returns
+// true when a commit file was carried out.
+bool FinishInterruptedSave(const std::string& dir = ".");
+
+// The file layer's side of a moment (used by door/files.cpp).
+// Stages the whole new contents of `name` (a one-file moment when none is
+// open). Stops at once, writing nothing, when the file may not be replaced.
+void StageFile(const std::string& name, std::span<const uint8_t> bytes);
+// The staged contents of `name` in the open moment, or nullptr.
+const std::vector<uint8_t>* StagedBytes(const std::string& name);
+
+// Fault injection for the crash and disk-failure tests, never set by a
+// program: called before every write, flush, rename and removal of a moment
+// with what is about to happen ("write", "sync", "syncdir", "rename",
+// "commit", "remove") and the file; a non-zero errno makes that step fail
+// as if the system had returned it. The hook may also end the process.
+using FileFaultHook = int (*)(const char* step, const std::string& file);
+void SetFileFaultHookForTests(FileFaultHook hook);

@@ -1,0 +1,64 @@
+// Fights on the fixture world: an armed character in the market square
+// (room 21) and foes that stand still and never attack on their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/world_fixture.h"
+
+namespace combat_test {
+
+using namespace world_test;
+
+inline constexpr const char* kSquare = "The market square of Kestrelby, busy with traders.";
+
+// A sword and a robe, carried and equipped; the character's own armor
+// class comes from the robe at every cycle.
+inline void Armed(Fixture& f, int damage = 8, int bonus = 0) {
+  CharacterRecord& me = f.me();
+  me.weapons[1] = WeaponRecord{"SWORD", "FT", 0, 0, static_cast<int16_t>(damage),
+                               static_cast<int16_t>(bonus), 4};
+  me.armors[1] = ArmorRecord{"ROBE", "FTMC", 0, 1, 0};
+  me.equippedWeapon = "SWORD";
+  me.weaponDamage = static_cast<int16_t>(damage);
+  me.weaponBonus = static_cast<int16_t>(bonus);
+  me.equippedArmor = "ROBE";
+}
+
+// Monster n in room 21 that stays there and waits to be attacked.
+inline MonsterRecord& Foe(Fixture& f, int n, const std::string& name, int hitPoints,
+                          int armorClass = 10) {
+  MonsterRecord& m = f.Monster(n, name, 21, hitPoints);
+  m.restriction = "NOWHERE";
+  m.armorClass = static_cast<int16_t>(armorClass);
+  m.weaponName = "CLAW";
+  m.weaponDamage = 1;
+  m.armorName = "NATURAL";
+  return m;
+}
+
+// Attack monster n from the command prompt.
+inline std::string AttackMonster(int n) { return "AY" + std::to_string(n) + "\r"; }
+
+inline std::string Repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+// The transcript from `from` through the first `to` after it; empty when
+// either is missing.
+inline std::string Between(const std::string& text, const std::string& from,
+                           const std::string& to) {
+  const size_t a = text.find(from);
+  if (a == std::string::npos) return "";
+  const size_t b = text.find(to, a + from.size());
+  if (b == std::string::npos) return "";
+  return text.substr(a, b + to.size() - a);
+}
+
+// The pause prompt and its erasing, as the transcript shows them.
+inline const std::string kPause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
+
+}  // namespace combat_test
