@@ -74,7 +74,12 @@ char AskKey(std::string_view allowed) {
 std::string AskName() {
   SendText("\x03" "EWould you like to use your (\x03" "9B\x03" "E)bs name or an (\x03" "9A\x03" "E)lias?");
   std::string name = gDoor.drop.userAlias;
-  if (AskKey("BA") != 'A') return name;
+  if (AskKey("BA") != 'A') {
+    // The BBS name is held to the same rule as a typed alias: a name another
+    // character bears sends the caller on to choose an alias.
+    if (!AliasTakenByOther(name.substr(0, 25), 0)) return name;
+    SendAliasTakenLine();
+  }
   for (;;) {
     SendText("\x03" "9Enter an Alias, from 1-25 chars:  \x03" "F");
     InputUpper(name, 25);
