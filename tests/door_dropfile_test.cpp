@@ -159,7 +159,7 @@ TEST_F(DropFile, AliasKeepsOnlyPrintableBytes) {
     std::string alias;
   } cases[] = {
       {"colour sequence", "\x1b[1;31mRED\x1b[0m", "[1;31mRED[0m"},
-      {"title-setting string and bell", "\x1b]0;owned\x07Bob", "]0;ownedBob"},
+      {"title-setting string and bell", "\x1b]0;owned\x07" "Bob", "]0;ownedBob"},
       {"colour code, tab, backspace, DEL", "\x03" "4Al\tan\b\x7f", "4Alan"},
       {"code page 437 letters stay, 255 goes", "Ren\x82 \xE1\xFE\xFF", "Ren\x82 \xE1\xFE"},
       {"cut to 30 after cleaning", std::string(10, '\x1b') + std::string(35, 'A'), std::string(30, 'A')},
