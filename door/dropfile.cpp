@@ -205,7 +205,9 @@ struct CallerLine {
 
 void ReadChainTxt(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.userNumber = in.Int<int16_t>(1);
-  d.userAlias = Cut(in.Line(2), 30);
+  // The alias becomes the key and the name of a character that other
+  // callers see, so it is made safe before anything uses it.
+  d.userAlias = Cut(PrintableOnly(in.Line(2)), 30);
   d.realName = Cut(in.Line(3), 14);
   d.callSign = Cut(in.Line(4), 8);
   d.callerAge = in.Int<uint8_t>(5);
@@ -256,7 +258,7 @@ void ReadDoorSys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.remoteCaller = comPort != 0;
   d.realName = Cut(in.Line(10), 14);
   const std::string& alias = in.Line(36);
-  d.userAlias = Cut(Trimmed(alias).empty() ? in.Line(10) : alias, 30);
+  d.userAlias = Cut(PrintableOnly(Trimmed(alias).empty() ? in.Line(10) : alias), 30);
   d.boardSecurity = static_cast<int32_t>(in.Integer(15, -1000000, 1000000));
   d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
   d.secondsLeft = in.Real(18);
@@ -274,7 +276,7 @@ void ReadDoor32Sys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.userNumber = in.Int<int16_t>(5);
   d.realName = Cut(in.Line(6), 14);
   const std::string& alias = in.Line(7);
-  d.userAlias = Cut(Trimmed(alias).empty() ? in.Line(6) : alias, 30);
+  d.userAlias = Cut(PrintableOnly(Trimmed(alias).empty() ? in.Line(6) : alias), 30);
   d.boardSecurity = static_cast<int32_t>(in.Integer(8, -1000000, 1000000));
   d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
   d.secondsLeft = static_cast<double>(in.Integer(9, -1000000, 1000000)) * 60.0;
@@ -348,6 +350,15 @@ int16_t ParseLeadingInt(std::string_view text) {
   if (value > 32767) value = 32767;
   if (value < -32768) value = -32768;
   return static_cast<int16_t>(value);
+}
+
+std::string PrintableOnly(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 32 && b <= 126) || (b >= 128 && b <= 254)) kept.push_back(c);
+  }
+  return kept;
 }
 
 void ReadDropFile(int argc, char** argv) {

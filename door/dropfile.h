@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Fills gDoor.drop and the derived values, reaches the caller (standard I/O,
@@ -17,3 +18,8 @@ int16_t ParseLeadingInt(std::string_view text);
 // DOOR.SYS and DOOR32.SYS: a caller whose security level on the board is at
 // least the sysop level is the sysop. CHAIN.TXT says so itself (line 13).
 void ApplySysopLevel(int sysopLevel);
+
+// Only the printable bytes of board text (32-126 and the code page 437
+// letters and signs 128-254): no escape sequence, bell or colour code of the
+// board's reaches a record, another caller or the sysop.
+std::string PrintableOnly(std::string_view text);
