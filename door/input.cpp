@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -33,9 +34,9 @@ uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
 
-// Blocks until a key source, the caller's line or a signal has news. With
-// nothing to watch it still sleeps until a signal.
-void WaitForInput() {
+// Blocks until a key source, the caller's line or a signal has news, or
+// until `seconds` have passed. With nothing to watch it still sleeps.
+void WaitForInput(double seconds) {
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
@@ -52,7 +53,8 @@ void WaitForInput() {
     serialIndex = static_cast<int>(count);
     fds[count++] = pollfd{serialFd, POLLIN, 0};
   }
-  if (poll(fds, count, -1) < 0) return;  // EINTR: a signal; the caller checks the flags
+  int ms = seconds <= 0 ? 0 : static_cast<int>(std::min(std::ceil(seconds * 1000.0), 2.0e9));
+  if (poll(fds, count, ms) < 0) return;  // EINTR: a signal; the caller checks the flags
   if (signalIndex >= 0 && fds[signalIndex].revents != 0) {
     ConsoleDrainSignals();
     gDoor.callerGone = true;
@@ -93,7 +95,13 @@ uint8_t ReadKeyIfAny() {
   return 0;
 }
 
-uint8_t WaitKey() {
+namespace {
+
+// Waits for a key; the wait ends the visit ("No Carrier", nothing saved)
+// once the idle clock passes `start` + the idle limit. A NaN start means
+// the moment the wait first has to block. The clock is read only when no
+// key is there, and the wait is one poll with that deadline.
+uint8_t WaitKeySince(double start) {
   for (;;) {
     uint8_t key = ReadKeyIfAny();
     if (key != 0) return key;
@@ -101,9 +109,20 @@ uint8_t WaitKey() {
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
-    WaitForInput();
+    double now = gIdleClock();
+    if (std::isnan(start)) start = now;
+    double left = start + IdleLimitSeconds() - now;
+    if (left <= 0) {
+      gDoor.idleTimedOut = true;
+      CheckCarrier();
+    }
+    WaitForInput(left);
   }
 }
+
+}  // namespace
+
+uint8_t WaitKey() { return WaitKeySince(std::nan("")); }
 
 char GetKeyFrom(std::string_view allowed) {
   if (allowed.empty()) return '\0';
@@ -124,7 +143,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   buffer.clear();
   double start = gIdleClock();
   for (;;) {
-    uint8_t key = WaitKey();
+    uint8_t key = WaitKeySince(start);
     if (key == 1) start = gIdleClock();  // Ctrl-A
     if (!keepCase) key = UpperCase(key);
     if (key >= 32 && key <= 126) {

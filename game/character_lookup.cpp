@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/character.h"
+#include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/files.h"
 #include "door/input.h"
@@ -28,8 +29,8 @@ void FindOrCreateCharacter() {
   if (key.empty()) {
     // An empty key would match the first free slot, and a character saved
     // under it would read as a free slot again.
-    SendLine("\x03" "4The BBS gave no name for you, so Kestrelby cannot keep a character. Returning to BBS.");
-    SendLine("\x03" "7");
+    SendLine("^C4The BBS gave no name for you, so Kestrelby cannot keep a character. Returning to BBS."_c);
+    SendLine("^C7"_c);
     EndProgram(0);
   }
   for (int s = 1; s <= kPlayerSlots; ++s) {
