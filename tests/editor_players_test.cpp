@@ -138,9 +138,7 @@ TEST(EditorPlayers, EachKeySetsItsFieldsAndIsWrittenAtOnce) {
     Editor e;
     e.world.users[0].hitPoints = -50;  // dead
     // No Q: the sysop hangs up inside the editor, after the keys.
-    RunResult r = e.Run("PSYSOP\r" + c.keys, "", /*quit=*/false);
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("PSYSOP\r" + c.keys, c.seen, /*quit=*/false);
     std::vector<CharacterRecord> expected = e.world.users;
     c.change(expected[0]);
     EXPECT_EQ(ReadUsers(e.dir.path()), expected);
@@ -213,23 +211,9 @@ TEST(EditorTraps, KeysSetTheTrapAndItIsWrittenBeforeTheNextIsShown) {
     e.world.traps[0] = TrapRecord{"PIT", 6, 21, 40};
     e.world.traps[7] = TrapRecord{"DART", 2, 23, 10};
     // The sysop hangs up inside the editor: every trap is on file already.
-    RunResult r = e.Run("T" + c.keys, "", /*quit=*/false);
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("T" + c.keys, c.seen, /*quit=*/false);
     std::vector<TrapRecord> expected = e.world.traps;
     c.change(expected);
     EXPECT_EQ(ReadTraps(e.dir.path()), expected);
   }
-}
-
-TEST(EditorTraps, PagingStaysWithinOneTo50) {
-  const std::string label = Screen("^CETrap #^C9");
-  Editor e;
-  RunResult first = e.Run("T[Q");
-  EXPECT_EQ(Count(first.transcript, label + "1\r\n"), 2u) << Printable(first.transcript);
-  Editor f;
-  RunResult last = f.Run("T" + std::string(50, ']') + "Q");
-  EXPECT_EQ(Count(last.transcript, label + "50\r\n"), 2u) << Printable(last.transcript);
-  EXPECT_EQ(Count(last.transcript, label + "51\r\n"), 0u);
-  EXPECT_EQ(ReadTraps(f.dir.path()), f.world.traps);
 }

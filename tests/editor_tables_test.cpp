@@ -1,6 +1,7 @@
 // The editors of the in-memory tables: monsters and their options, the
 // weapon and armor catalogues, and NPC speech. Each screen, each key, the
-// bounds of ] and [ and the jumps, and what the files hold afterwards.
+// bounds of ] and [ (the trap editor's too) and the jumps, and what the
+// files hold afterwards.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -116,15 +117,47 @@ TEST(EditorMonsters, EachKeySetsItsFieldsAndTheTableIsSavedAtTheEnd) {
     MonsterRecord& rat = e.world.monsters[0];
     rat.hitPoints = 0;  // killed
     rat.npcNumber = 3;
-    RunResult r = e.Run("M" + c.keys + "Q");
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("M" + c.keys + "Q", c.seen);
     std::vector<MonsterRecord> expected = e.world.monsters;
     std::vector<int16_t> options = e.world.options;
     c.change(expected[0], options[0]);
     for (MonsterRecord& m : expected) m.armorClass = static_cast<int16_t>(10 - m.armorModifier);
     EXPECT_EQ(ReadMonsters(e.dir.path()), expected);
     EXPECT_EQ(ReadOptions(e.dir.path()), options);
+  }
+}
+
+// ] on the last record and [ on the first stay where they are, in every
+// editor that pages with them (the map generator's own test covers rooms).
+TEST(EditorPaging, NextAndPreviousStayWithinTheRecords) {
+  struct Case {
+    const char* editor;  // its menu key
+    std::string label;   // before the record number on its screen
+    int last;
+  };
+  const std::vector<Case> cases = {
+      {"M", Screen("^C1Monster Number:^CE  "), 100},
+      {"W", Screen("^C9Item Number:  ^CE"), 150},
+      {"A", Screen("^C9Item Number:  ^CE"), 150},
+      {"S", Screen("^C1NPC Number:^CE  "), 25},
+      {"T", Screen("^CETrap #^C9"), 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editor);
+    Editor e;
+    RunResult first = e.Run(c.editor + std::string("[Q"));
+    EXPECT_EQ(Count(first.transcript, c.label + "1\r\n"), 2u) << Printable(first.transcript);
+    Editor f;
+    RunResult last = f.Run(c.editor + std::string(static_cast<size_t>(c.last), ']') + "Q");
+    std::string lastNumber = std::to_string(c.last);
+    EXPECT_EQ(LastShown(last.transcript, c.label), lastNumber);
+    EXPECT_EQ(Count(last.transcript, c.label + lastNumber + "\r\n"), 2u) << Printable(last.transcript);
+    // Paging changes nothing.
+    EXPECT_EQ(ReadMonsters(f.dir.path())[0].name, "GIANT RAT");
+    EXPECT_EQ(ReadWeapons(f.dir.path()), f.world.weapons);
+    EXPECT_EQ(ReadArmors(f.dir.path()), f.world.armors);
+    EXPECT_EQ(ReadNpcs(f.dir.path()), f.world.npcs);
+    EXPECT_EQ(ReadTraps(f.dir.path()), f.world.traps);
   }
 }
 
@@ -135,10 +168,9 @@ TEST(EditorMonsters, PagingAndJumpsStayWithinOneTo100) {
     std::string shown;  // the monster number on the last screen
   };
   const std::vector<Case> cases = {
-      {"[ on monster 1", "[", "1"},
       {"] twice", "]]", "3"},
       {"a jump to 100", "J100\r", "100"},
-      {"] on monster 100", "J100\r]", "100"},
+      {"] after a jump to 100", "J100\r]", "100"},
       {"a jump to 0", "J5\rJ0\r", "5"},
       {"a jump to 101", "J5\rJ101\r", "5"},
       {"a jump to -3", "J5\rJ-3\r", "5"},
@@ -211,9 +243,7 @@ TEST(EditorItems, WeaponKeysSetTheirFields) {
     SCOPED_TRACE(c.keys);
     Editor e;
     // Record 2 is a free one: ] reaches it.
-    RunResult r = e.Run("W]" + c.keys + "Q");
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("W]" + c.keys + "Q", c.seen);
     std::vector<WeaponRecord> expected = e.world.weapons;
     c.change(expected[1]);
     EXPECT_EQ(ReadWeapons(e.dir.path()), expected);
@@ -238,26 +268,10 @@ TEST(EditorItems, ArmorKeysSetTheirFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Editor e;
-    RunResult r = e.Run("A" + c.keys + "Q");
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("A" + c.keys + "Q", c.seen);
     std::vector<ArmorRecord> expected = e.world.armors;
     c.change(expected[0]);
     EXPECT_EQ(ReadArmors(e.dir.path()), expected);
-  }
-}
-
-TEST(EditorItems, PagingStaysWithinOneTo150) {
-  for (const std::string editor : {"W", "A"}) {
-    SCOPED_TRACE(editor);
-    const std::string label = Screen("^C9Item Number:  ^CE");
-    Editor e;
-    RunResult first = e.Run(editor + "[Q");
-    EXPECT_EQ(Count(first.transcript, label + "1\r\n"), 2u) << Printable(first.transcript);
-    Editor f;
-    RunResult last = f.Run(editor + std::string(150, ']') + "Q");
-    EXPECT_EQ(LastShown(last.transcript, label), "150");
-    EXPECT_EQ(Count(last.transcript, label + "150\r\n"), 2u);
   }
 }
 
@@ -337,17 +351,6 @@ TEST(EditorNpcs, KeysEditKeywordsAndFilesOneToTen) {
     (c.file ? expected[0].keywordFiles : expected[0].keywords)[c.k - 1] = c.value;
     EXPECT_EQ(ReadNpcs(e.dir.path()), expected);
   }
-}
-
-TEST(EditorNpcs, PagingStaysWithinOneTo25) {
-  const std::string label = Screen("^C1NPC Number:^CE  ");
-  Editor e;
-  RunResult first = e.Run("S[Q");
-  EXPECT_EQ(Count(first.transcript, label + "1\r\n"), 2u) << Printable(first.transcript);
-  Editor f;
-  RunResult last = f.Run("S" + std::string(25, ']') + "Q");
-  EXPECT_EQ(LastShown(last.transcript, label), "25");
-  EXPECT_EQ(Count(last.transcript, label + "25\r\n"), 2u);
 }
 
 TEST(EditorNpcs, LeavingTheEditorSavesTheSpeechSoComingBackLosesNothing) {
