@@ -60,7 +60,12 @@ std::string CallerKey() { return gDoor.drop.userAlias.substr(0, 25); }
 std::string AskName() {
   SendText("^CEWould you like to use your (^C9B^CE)bs name or an (^C9A^CE)lias?"_c);
   std::string name = gDoor.drop.userAlias;
-  if (AnswerKey("BA") != 'A') return name;
+  if (AnswerKey("BA") != 'A') {
+    // The BBS name is held to the same rule as a typed alias: a name another
+    // character bears sends the caller on to choose an alias.
+    if (!AliasTakenByOther(name.substr(0, 25), 0)) return name;
+    SendAliasTakenLine();
+  }
   for (;;) {
     SendText("^C9Enter an Alias, from 1-25 chars:  ^CF"_c);
     InputUpper(name, 25);

@@ -6,6 +6,7 @@
 #include "data/character.h"
 #include "door/color_text.h"
 #include "door/door_state.h"
+#include "door/dropfile.h"
 #include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -34,9 +35,14 @@ void FindOrCreateCharacter() {
     EndProgram(0);
   }
   for (int s = 1; s <= kPlayerSlots; ++s) {
-    if (gs.playerRoster[s].bbsAlias == key) {
+    // A character made before board text was cleaned is found under its
+    // clean alias and keeps that one from now on.
+    const std::string& stored = gs.playerRoster[s].bbsAlias;
+    if (stored == key || (!stored.empty() && PrintableOnly(stored) == key)) {
       gs.currentSlot = s;
       gs.character = slots[static_cast<size_t>(s - 1)];
+      gs.character.bbsAlias = key;
+      gs.playerRoster[s].bbsAlias = key;
       SendLine(FormatNumber(gs.character.turnsLeft));
       PauseKey();
       return;

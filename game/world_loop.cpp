@@ -26,6 +26,7 @@
 #include "game/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/spells.h"
 #include "game/tavern.h"
 #include "game/traps.h"
 #include "game/weapon_shop.h"
@@ -93,7 +94,7 @@ void SaveWorld() {
   BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
-  SaveCharacter(gs.character, gs.currentSlot);
+  SaveCharacter(CharacterAsSaved(), gs.currentSlot);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
