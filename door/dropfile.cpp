@@ -202,6 +202,15 @@ int16_t ParseLeadingInt(std::string_view text) {
   return static_cast<int16_t>(value);
 }
 
+std::string PrintableOnly(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b >= 32 && b <= 126) || (b >= 128 && b <= 254)) kept.push_back(c);
+  }
+  return kept;
+}
+
 void ReadDropFile(int argc, char** argv) {
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) {
     LocalLine("You must specify parameter file name (ie. CHAIN.TXT).");
@@ -217,7 +226,9 @@ void ReadDropFile(int argc, char** argv) {
   DropReader in{path, lines};
   DropFileInfo d;
   d.userNumber = in.Int<int16_t>(1);
-  d.userAlias = Cut(in.Line(2), 30);
+  // The alias becomes the key and the name of a character that other
+  // callers see, so it is made safe before anything uses it.
+  d.userAlias = Cut(PrintableOnly(in.Line(2)), 30);
   d.realName = Cut(in.Line(3), 14);
   d.callSign = Cut(in.Line(4), 8);
   d.callerAge = in.Int<uint8_t>(5);

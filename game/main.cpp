@@ -1,4 +1,5 @@
 // door_game: one visit of one caller, started by the BBS with a drop file.
+#include "door/color_text.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "game/visit.h"
@@ -7,7 +8,7 @@ namespace {
 
 void Visit(int argc, char** argv) {
   RunVisit(argc, argv);
-  SendLine("\x03" "7");
+  SendLine("^C7"_c);
 }
 
 }  // namespace

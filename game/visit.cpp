@@ -26,6 +26,7 @@
 #include "game/main_menu.h"
 #include "game/session.h"
 #include "game/settings.h"
+#include "game/spells.h"
 
 namespace {
 
@@ -118,10 +119,9 @@ void RunVisit(int argc, char** argv) {
   // 13. The main menu, until the caller quits.
   MainMenu(gs.visitTurns, gs.visitRoom);
 
-  // 14. The strength spell's bonus is not kept past the visit.
-  for (const std::string& effect : gs.activeEffects) {
-    if (effect == "STRENGTH") gs.character.strength = Sat16(gs.character.strength - 4);
-  }
+  // 14. The strength spell's bonus is not kept past the visit: every cast
+  //     is taken back, whatever became of its effect slot since.
+  TakeBackStrengthSpell();
 
   // 15-16. Write back, in this order.
   gs.character.turnsLeft = Sat16(gs.visitTurns);

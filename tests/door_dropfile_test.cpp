@@ -152,6 +152,26 @@ TEST_F(DropFile, TextFieldsAreCut) {
   EXPECT_EQ(gDoor.drop.systemName, std::string(51, 's'));
 }
 
+TEST_F(DropFile, AliasKeepsOnlyPrintableBytes) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string alias;
+  } cases[] = {
+      {"colour sequence", "\x1b[1;31mRED\x1b[0m", "[1;31mRED[0m"},
+      {"title-setting string and bell", "\x1b]0;owned\x07" "Bob", "]0;ownedBob"},
+      {"colour code, tab, backspace, DEL", "\x03" "4Al\tan\b\x7f", "4Alan"},
+      {"code page 437 letters stay, 255 goes", "Ren\x82 \xE1\xFE\xFF", "Ren\x82 \xE1\xFE"},
+      {"cut to 30 after cleaning", std::string(10, '\x1b') + std::string(35, 'A'), std::string(30, 'A')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Lines();
+    lines[1] = c.line;
+    Read(Write(lines));
+    EXPECT_EQ(gDoor.drop.userAlias, c.alias) << c.what;
+  }
+}
+
 TEST_F(DropFile, FlagsAreTrueOnlyForOne) {
   const std::pair<std::string, bool> cases[] = {{"1", true}, {"0", false}, {"2", false},
                                                 {"", false}, {" 1 ", true}, {"-1", false}};
