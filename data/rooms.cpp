@@ -6,6 +6,7 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
+#include "door/color_text.h"
 #include "door/files.h"
 #include "door/output.h"
 
@@ -89,10 +90,10 @@ void WriteExtended(int i, const ExtendedRecord& in) {
 }
 
 void ClearExtendedDescriptions() {
-  SendLine("\x03" "4Start");
+  SendLine("^C4Start"_c);
   // The file is opened for update: it must exist, and anything after the
   // 100 records stays.
   BlankRecordsOver(kExtendedFile, kExtendedRecordSize, kExtendedRecords, ExtendedRecord{},
                    EncodeExtended);
-  SendLine("\x03" "4Finished");
+  SendLine("^C4Finished"_c);
 }

@@ -7,9 +7,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
+#include "door/clock.h"
 #include "door/door_state.h"
 #include "door/runtime.h"
 
@@ -32,6 +37,11 @@ std::string gKeys;
 
 constexpr int kEscapeWaitMs = 50;
 
+// A screen that takes no byte for this long is a caller gone, as on the
+// serial line.
+constexpr double kDefaultStallLimit = 30.0;
+double gStallLimit = kDefaultStallLimit;
+
 void OnSignal(int) {
   int saved = errno;
   gSignalled = 1;
@@ -52,7 +62,9 @@ void SetupSignals() {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
+  // No SA_RESTART: a write or wait blocked on a stalled line must return
+  // so the program can end instead of waiting for the board's kill -9.
+  sa.sa_flags = 0;
   sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
@@ -261,17 +273,24 @@ void ConsoleStart() {
   gStarted = true;
   SetupSignals();
   SetupTerminal();
+  if (const char* limit = std::getenv("DOOR_WRITE_STALL_LIMIT")) {
+    char* end = nullptr;
+    double value = std::strtod(limit, &end);
+    if (end != limit && *end == '\0') SetWriteStallLimit(value);
+  }
   AddExitStep(ConsoleRestore);
 }
 
 void ConsoleRestore() {
   // Reverse order: stdin and stdout may be the same terminal.
   if (gOutSaved) {
-    tcsetattr(STDOUT_FILENO, TCSADRAIN, &gOutSavedModes);
+    // At once, not after draining: a stalled reader would never let the
+    // drain finish. Output already written was processed when written.
+    tcsetattr(STDOUT_FILENO, TCSANOW, &gOutSavedModes);
     gOutSaved = false;
   }
   if (gInSaved) {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &gInSavedModes);
+    tcsetattr(STDIN_FILENO, TCSANOW, &gInSavedModes);
     gInSaved = false;
   }
 }
@@ -287,24 +306,42 @@ void ConsoleDrainSignals() {
   }
 }
 
+void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds : kDefaultStallLimit; }
+
 void LocalPutBytes(const char* bytes, size_t count) {
   if (gLocalOutputBroken) return;
   size_t done = 0;
+  double deadline = MonotonicSeconds() + gStallLimit;
   while (done < count) {
-    ssize_t n = write(STDOUT_FILENO, bytes + done, count - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
+    // Room first, so the write cannot block: the wait ends at the stall
+    // limit, or at once for a signal (after one, whatever the screen takes
+    // at once, such as "No Carrier", is still written).
+    bool signalled = gSignalled != 0;
+    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
+    nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
+    double left = signalled ? 0 : deadline - MonotonicSeconds();
+    int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
+    int r = poll(fds, watched, ms);
+    if (r < 0 && errno == EINTR) continue;
+    bool ready = r > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0;
+    if (ready) {
+      ssize_t n = write(STDOUT_FILENO, bytes + done, count - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        deadline = MonotonicSeconds() + gStallLimit;  // progress restarts the limit
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    } else if (r > 0 && !signalled) {
+      continue;  // the signal pipe: the next round gives the screen one last chance
+    } else if (r == 0 && !signalled && MonotonicSeconds() < deadline) {
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking socket handed over by the board: wait until it drains.
-      pollfd p{STDOUT_FILENO, POLLOUT, 0};
-      if (!gSignalled && poll(&p, 1, 1000) >= 0) continue;
-    }
-    // The local screen is gone (a stdio caller hung up): stop writing to it.
+    // The local screen is gone (a stdio caller hung up), stalled past the
+    // limit, or stalled when a signal came: stop writing to it. A caller
+    // whose screen it is counts as gone.
     gLocalOutputBroken = true;
-    if (!gDoor.remoteCaller) gDoor.callerGone = true;
+    if (!gDoor.remoteCaller || signalled) gDoor.callerGone = true;
     return;
   }
 }

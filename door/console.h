@@ -19,8 +19,12 @@ bool ConsoleSignalled();
 int ConsoleSignalFd();
 void ConsoleDrainSignals();
 
-// Writes all bytes to standard output at once (no buffering).
+// Writes all bytes to standard output at once (no buffering). It never
+// blocks past a signal or past the stall limit (30 s without progress, or
+// DOOR_WRITE_STALL_LIMIT seconds); then the screen is given up and the
+// caller counts as gone.
 void LocalPutBytes(const char* bytes, size_t count);
+void SetWriteStallLimit(double seconds);
 
 // Reads what the local keyboard has sent so far, without blocking (except a
 // short wait for the rest of an escape sequence), and tells whether a key is

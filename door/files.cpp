@@ -19,6 +19,7 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
+#include "door/text.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The classic run-time's error number for a failed open, read or write.
-int CodeForErrno(int err, const std::string& path, bool writing) {
+}  // namespace
+
+int FileErrorCodeFor(int err, const std::string& path, bool writing) {
   switch (err) {
     case ENOENT:
       return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
@@ -67,6 +69,8 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
       return writing ? kWriteFailure : kReadPastEnd;
   }
 }
+
+namespace {
 
 
 // What a directory held when it was last listed, so that a name spelt in
@@ -104,18 +108,6 @@ DirectoryListing* ListingOf(const struct stat& dir) {
     if (l.device == dir.st_dev && l.inode == dir.st_ino) return &l;
   }
   return nullptr;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // Calls visit(name, position) for every name of the listing.
@@ -300,7 +292,7 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
 
 void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
   std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+  FileErrorStop(name, FileErrorCodeFor(err, path, writing), what + ": " + std::strerror(err));
 }
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
@@ -463,18 +455,7 @@ void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { Stag
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);
-  auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0x1A});
-  std::vector<std::string> lines;
-  auto start = bytes.begin();
-  while (start != end) {
-    auto lf = std::find(start, end, uint8_t{'\n'});
-    std::string line(start, lf);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (lf == end) break;
-    start = lf + 1;
-  }
-  return lines;
+  return SplitLines(TextBeforeEof(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void ReplaceTextFile(const std::string& name, const std::vector<std::string>& lines) {

@@ -6,26 +6,22 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
+#include "door/clock.h"
 #include "door/console.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
+#include "door/text.h"
 
 namespace {
 
 constexpr double kDefaultIdleLimit = 300.0;
-
-// The idle clock: monotonic, so a line begun before midnight still times out.
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 double (*gIdleClock)() = MonotonicSeconds;
 
@@ -33,9 +29,9 @@ uint8_t UpperCase(uint8_t key) {
   return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
 
-// Blocks until a key source, the caller's line or a signal has news. With
-// nothing to watch it still sleeps until a signal.
-void WaitForInput() {
+// Blocks until a key source, the caller's line or a signal has news, or
+// until `seconds` have passed. With nothing to watch it still sleeps.
+void WaitForInput(double seconds) {
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
@@ -52,7 +48,8 @@ void WaitForInput() {
     serialIndex = static_cast<int>(count);
     fds[count++] = pollfd{serialFd, POLLIN, 0};
   }
-  if (poll(fds, count, -1) < 0) return;  // EINTR: a signal; the caller checks the flags
+  int ms = seconds <= 0 ? 0 : static_cast<int>(std::min(std::ceil(seconds * 1000.0), 2.0e9));
+  if (poll(fds, count, ms) < 0) return;  // EINTR: a signal; the caller checks the flags
   if (signalIndex >= 0 && fds[signalIndex].revents != 0) {
     ConsoleDrainSignals();
     gDoor.callerGone = true;
@@ -93,7 +90,13 @@ uint8_t ReadKeyIfAny() {
   return 0;
 }
 
-uint8_t WaitKey() {
+namespace {
+
+// Waits for a key; the wait ends the visit ("No Carrier", nothing saved)
+// once the idle clock passes `start` + the idle limit. A NaN start means
+// the moment the wait first has to block. The clock is read only when no
+// key is there, and the wait is one poll with that deadline.
+uint8_t WaitKeySince(double start) {
   for (;;) {
     uint8_t key = ReadKeyIfAny();
     if (key != 0) return key;
@@ -101,9 +104,20 @@ uint8_t WaitKey() {
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
-    WaitForInput();
+    double now = gIdleClock();
+    if (std::isnan(start)) start = now;
+    double left = start + IdleLimitSeconds() - now;
+    if (left <= 0) {
+      gDoor.idleTimedOut = true;
+      CheckCarrier();
+    }
+    WaitForInput(left);
   }
 }
+
+}  // namespace
+
+uint8_t WaitKey() { return WaitKeySince(std::nan("")); }
 
 char GetKeyFrom(std::string_view allowed) {
   if (allowed.empty()) return '\0';
@@ -116,6 +130,17 @@ char GetKeyFrom(std::string_view allowed) {
   return key;
 }
 
+char AnswerKey(std::string_view allowed) {
+  char key = GetKeyFrom(allowed);
+  NewLine();
+  return key;
+}
+
+char AnswerKey(std::string_view prompt, std::string_view allowed) {
+  SendText(prompt);
+  return AnswerKey(allowed);
+}
+
 void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   if (maxLength < 0) maxLength = 0;
   if (maxLength > 255) maxLength = 255;
@@ -124,7 +149,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   buffer.clear();
   double start = gIdleClock();
   for (;;) {
-    uint8_t key = WaitKey();
+    uint8_t key = WaitKeySince(start);
     if (key == 1) start = gIdleClock();  // Ctrl-A
     if (!keepCase) key = UpperCase(key);
     if (key >= 32 && key <= 126) {
@@ -162,20 +187,10 @@ int32_t InputNumber(std::string_view prompt) {
   SendText(prompt);
   std::string line;
   InputUpper(line, 7);
-  size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
-    negative = line[i] == '-';
-    ++i;
-  }
-  if (i >= line.size()) return 0;
-  int64_t value = 0;
-  for (; i < line.size(); ++i) {
-    if (line[i] < '0' || line[i] > '9') return 0;
-    value = value * 10 + (line[i] - '0');
-  }
-  return static_cast<int32_t>(negative ? -value : value);
+  size_t digits = line.find_first_not_of(' ');
+  if (digits == std::string::npos) return 0;
+  // Seven characters cannot overflow; the cap only keeps the reader general.
+  return static_cast<int32_t>(ReadWholeNumber(std::string_view(line).substr(digits), 100000000).value_or(0));
 }
 
 bool CheckCarrier() {

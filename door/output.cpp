@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "door/console.h"
 #include "door/door_state.h"
 #include "door/files.h"
@@ -110,3 +112,18 @@ std::string FormatNumber(int32_t value) {
 }
 
 void ClearScreen() { SendText("\x1b[2J"); }
+
+// One byte per SendText, so a colour code inside the file loses its 0x03 and
+// shows its digit; these screens carry ANSI sequences instead. Screens saved
+// with Unix line ends still start each line at the left.
+void SendScreenBytes(const std::string& name) {
+  std::vector<uint8_t> bytes = ReadFileBytes(name);
+  char previous = 0;
+  for (uint8_t b : bytes) {
+    char c = static_cast<char>(b);
+    if (c == '\x1A') break;
+    if (c == '\n' && previous != '\r') SendText("\r");
+    SendText(std::string_view(&c, 1));
+    previous = c;
+  }
+}

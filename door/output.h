@@ -18,6 +18,10 @@ void ShowFile(const std::string& name);    // a text or ANSI screen, line by lin
 std::string FormatNumber(int32_t value);   // thousands separated by commas
 bool FileExists(const std::string& name);  // any entry of that name, case ignored
 void ClearScreen();                        // world editor only
+// A screen file sent one byte at a time through SendText, as the opening and
+// login screens are: a Ctrl-Z ends the text and a bare LF goes out as CR LF.
+// A missing file is the run-time file-error stop.
+void SendScreenBytes(const std::string& name);
 
 // Text for the sysop alone (drop-file errors, "No Carrier", maintenance
 // progress): written to the local screen, never to the caller.

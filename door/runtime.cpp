@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 #include "door/console.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/saving_moment.h"
+#include "door/serial.h"
 
 DoorState gDoor;
 
@@ -62,9 +65,6 @@ void DoorStart() {
   gDoor.callerGone = false;
   ConsoleStart();
   AddExitStep(DoorExit);
-  // A save cut short by a kill or a power cut is finished (or dropped)
-  // before anything reads the files.
-  if (FinishInterruptedSave()) LocalLine("Finished the save that was cut short.");
 }
 
 void EndProgram(int code) {
@@ -77,4 +77,17 @@ void EndProgram(int code) {
   gEnding = true;
   RunExitSteps();
   std::exit(code);
+}
+
+void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** argv) {
+  constexpr int kRangeCheckError = 201;
+  SerialStart();
+  DoorStart();
+  try {
+    program(argc, argv);
+  } catch (const std::exception& fault) {
+    LocalLine(std::string("Runtime error 201 (range check error): ") + fault.what());
+    EndProgram(kRangeCheckError);
+  }
+  EndProgram(0);
 }

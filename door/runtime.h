@@ -15,3 +15,10 @@ void AddExitStep(void (*step)());
 // Runs the exit steps (restoring the terminal and the serial line) and ends
 // the program with the given exit code.
 [[noreturn]] void EndProgram(int code);
+
+// The life of a door program that reads a drop file: the serial driver and
+// the runtime started, `program` run, then the exit steps and exit code 0.
+// Every table lookup is bounds-checked and throws rather than read what is
+// not there; such a throw stops the program like a file error, saving
+// nothing more, with the classic run-time's range check number, 201.
+[[noreturn]] void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** argv);

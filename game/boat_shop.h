@@ -1,4 +1,5 @@
 // The boat shop by the docks.
 #pragma once
 
+// Runs the boat counter until the caller leaves.
 void RunBoatShop();

@@ -7,12 +7,15 @@
 #include "data/bytes.h"
 #include "data/character.h"
 #include "data/layouts.h"
+#include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/random.h"
 #include "door/runtime.h"
+#include "door/text.h"
+#include "game/rules.h"
 #include "game/session.h"
 
 namespace {
@@ -52,31 +55,19 @@ int HitDieFor(int characterClass) {
   return kHitDie[static_cast<size_t>(characterClass - 1)];
 }
 
-bool CastsSpells(int characterClass) { return characterClass == 2 || characterClass == 4; }
-
 std::string CallerKey() { return gDoor.drop.userAlias.substr(0, 25); }
 
-char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-char AskKey(std::string_view allowed) {
-  char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
-
 std::string AskName() {
-  SendText("\x03" "EWould you like to use your (\x03" "9B\x03" "E)bs name or an (\x03" "9A\x03" "E)lias?");
+  SendText("^CEWould you like to use your (^C9B^CE)bs name or an (^C9A^CE)lias?"_c);
   std::string name = gDoor.drop.userAlias;
-  if (AskKey("BA") != 'A') return name;
+  if (AnswerKey("BA") != 'A') {
+    // The BBS name is held to the same rule as a typed alias: a name another
+    // character bears sends the caller on to choose an alias.
+    if (!AliasTakenByOther(name.substr(0, 25), 0)) return name;
+    SendAliasTakenLine();
+  }
   for (;;) {
-    SendText("\x03" "9Enter an Alias, from 1-25 chars:  \x03" "F");
+    SendText("^C9Enter an Alias, from 1-25 chars:  ^CF"_c);
     InputUpper(name, 25);
     if (!AliasTakenByOther(name, 0)) return name;
     SendAliasTakenLine();
@@ -84,11 +75,10 @@ std::string AskName() {
 }
 
 void OfferInstructions() {
-  SendLine("\x03" "9The Following Instructions contain information about the classes");
-  SendLine("\x03" "9You are about to Choose from, and the General Game Itself");
-  SendText("\x03" "EWould You like To see the Instructions? [Y/N]: ");
-  if (AskKey("YN") == 'Y') {
-    SendLine("\x03" "9About to Write User Instructions:\x03" "7");
+  SendLine("^C9The Following Instructions contain information about the classes"_c);
+  SendLine("^C9You are about to Choose from, and the General Game Itself"_c);
+  if (AnswerKey("^CEWould You like To see the Instructions? [Y/N]: "_c, "YN") == 'Y') {
+    SendLine("^C9About to Write User Instructions:^C7"_c);
     PauseKey();
     ShowFile("userinfo.v20");
     PauseKey();
@@ -97,34 +87,34 @@ void OfferInstructions() {
 
 int AskClass() {
   SendLine("Please Enter a Class");
-  SendLine("\x03" "9(\x03" "FF\x03" "9)\x03" "Fighter:  Specializes in Battle, No Magic. 2ndlv. 1000xp");
-  SendLine("\x03" "9(\x03" "FM\x03" "9)\x03" "Fagic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp");
-  SendLine("\x03" "9(\x03" "FC\x03" "9)\x03" "Fleric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp");
-  SendLine("\x03" "9(\x03" "FT\x03" "9)\x03" "Fhief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp");
-  switch (AskKey("FMCT")) {
-    case 'M': return 2;
-    case 'T': return 3;
-    case 'C': return 4;
-    default: return 1;
+  SendLine("^C9(^CFF^C9)^CFighter:  Specializes in Battle, No Magic. 2ndlv. 1000xp"_c);
+  SendLine("^C9(^CFM^C9)^CFagic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp"_c);
+  SendLine("^C9(^CFC^C9)^CFleric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp"_c);
+  SendLine("^C9(^CFT^C9)^CFhief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp"_c);
+  switch (AnswerKey("FMCT")) {
+    case 'M': return rules::kMagicUser;
+    case 'T': return rules::kThief;
+    case 'C': return rules::kCleric;
+    default: return rules::kFighter;
   }
 }
 
 int AskRace() {
-  SendLine("\x03" "FWould you like Information About the Races?! [Y/N]:");
-  if (AskKey("YN") == 'Y') {
-    SendLine("\x03" "9About to Write RACE Instructions");
+  SendLine("^CFWould you like Information About the Races?! [Y/N]:"_c);
+  if (AnswerKey("YN") == 'Y') {
+    SendLine("^C9About to Write RACE Instructions"_c);
     PauseKey();
     ShowFile("races.ans");
     PauseKey();
   }
   SendLine("Enter a Race");
-  SendLine("\x03" "9(\x03" "FH\x03" "9)\x03" "Fuman:             No Mondifiers");
-  SendLine("\x03" "9(\x03" "FD\x03" "9)\x03" "Fwarven:           +1 Strength     /  -1 Constitution");
-  SendLine("\x03" "9(\x03" "FE\x03" "9)\x03" "Flven:             +1 Dexterity    /  -1 Constitution");
-  SendLine("\x03" "9(\x03" "FG\x03" "9)\x03" "Fnomish\\Halfling:  +1 Wisdom       /  -1 Intelligence");
-  SendLine("\x03" "9(\x03" "FO\x03" "9)\x03" "Frk-Half:          +1 Str & Dex    /  -1 Con & Int");
-  SendLine("\x03" "9(\x03" "FL\x03" "9)\x03" "Fand Crab:         +1 Intelligence /  -1 Strength");
-  char key = AskKey("HDEGOL");
+  SendLine("^C9(^CFH^C9)^CFuman:             No Mondifiers"_c);
+  SendLine("^C9(^CFD^C9)^CFwarven:           +1 Strength     /  -1 Constitution"_c);
+  SendLine("^C9(^CFE^C9)^CFlven:             +1 Dexterity    /  -1 Constitution"_c);
+  SendLine("^C9(^CFG^C9)^CFnomish\\Halfling:  +1 Wisdom       /  -1 Intelligence"_c);
+  SendLine("^C9(^CFO^C9)^CFrk-Half:          +1 Str & Dex    /  -1 Con & Int"_c);
+  SendLine("^C9(^CFL^C9)^CFand Crab:         +1 Intelligence /  -1 Strength"_c);
+  char key = AnswerKey("HDEGOL");
   NewLine();
   PauseKey();
   constexpr std::string_view kKeys = "HDEGOL";
@@ -132,14 +122,14 @@ int AskRace() {
 }
 
 std::string AskAlignment() {
-  SendLine("\x03" "9Please Choose an Alignment:");
-  SendLine("\x03" "9(\x03" "FG\x03" "9)\x03" "Food");
-  SendLine("\x03" "9(\x03" "FN\x03" "9)\x03" "Feutral");
-  SendLine("\x03" "9(\x03" "FE\x03" "9)\x03" "Fvil");
-  switch (AskKey("GNE")) {
-    case 'G': return "GOOD";
-    case 'N': return "NEUTRAL";
-    default: return "EVIL";
+  SendLine("^C9Please Choose an Alignment:"_c);
+  SendLine("^C9(^CFG^C9)^CFood"_c);
+  SendLine("^C9(^CFN^C9)^CFeutral"_c);
+  SendLine("^C9(^CFE^C9)^CFvil"_c);
+  switch (AnswerKey("GNE")) {
+    case 'G': return std::string(rules::kGood);
+    case 'N': return std::string(rules::kNeutral);
+    default: return std::string(rules::kEvil);
   }
 }
 
@@ -180,18 +170,17 @@ void RollNewCharacter() {
     c.maxHitPoints = c.hitPoints;
     ArmorClassFor(c);
 
-    SendLine("\x03" "9Strength: \x03" "E " + FormatNumber(c.strength));
-    SendLine("\x03" "9Intelligence:  \x03" "E" + FormatNumber(c.intelligence));
-    SendLine("\x03" "9Wisdom:  \x03" "E" + FormatNumber(c.wisdom));
-    SendLine("\x03" "9Dexterity:  \x03" "E" + FormatNumber(c.dexterity));
-    SendLine("\x03" "9Constitution:  \x03" "E" + FormatNumber(c.constitution));
-    SendLine("\x03" "9Gold:  \x03" "E" + FormatNumber(c.gold));
-    SendLine("\x03" "9Hit Points:  \x03" "E" + FormatNumber(c.hitPoints));
-    SendLine("\x03" "9Armor Class:  \x03" "E" + FormatNumber(c.armorClass));
-    if (CastsSpells(c.characterClass)) SendLine("\x03" "9Spell Points:  \x03" "E" + FormatNumber(c.spellPoints));
-    SendLine("\x03" "9CLASS:  \x03" "E" + FormatNumber(c.characterClass));
-    SendText("\x03" "FDo you want to Keep these Stats? [\x03" "EY/N\x03" "F]:  \x03" "4");
-    if (AskKey("YN") == 'Y') break;
+    SendLine("^C9Strength: ^CE "_c + FormatNumber(c.strength));
+    SendLine("^C9Intelligence:  ^CE"_c + FormatNumber(c.intelligence));
+    SendLine("^C9Wisdom:  ^CE"_c + FormatNumber(c.wisdom));
+    SendLine("^C9Dexterity:  ^CE"_c + FormatNumber(c.dexterity));
+    SendLine("^C9Constitution:  ^CE"_c + FormatNumber(c.constitution));
+    SendLine("^C9Gold:  ^CE"_c + FormatNumber(c.gold));
+    SendLine("^C9Hit Points:  ^CE"_c + FormatNumber(c.hitPoints));
+    SendLine("^C9Armor Class:  ^CE"_c + FormatNumber(c.armorClass));
+    if (rules::CastsSpells(c.characterClass)) SendLine("^C9Spell Points:  ^CE"_c + FormatNumber(c.spellPoints));
+    SendLine("^C9CLASS:  ^CE"_c + FormatNumber(c.characterClass));
+    if (AnswerKey("^CFDo you want to Keep these Stats? [^CEY/N^CF]:  ^C4"_c, "YN") == 'Y') break;
   }
   if (c.bbsAlias.empty()) c.bbsAlias = CallerKey();
   if (c.alias.empty()) c.alias = c.bbsAlias;
@@ -202,14 +191,14 @@ void RollNewCharacter() {
 
 void ChooseFirstSpell() {
   CharacterRecord& c = gs.character;
-  if (!CastsSpells(c.characterClass)) return;
-  const auto& spells = c.characterClass == 2 ? kMagicUserSpells : kClericSpells;
+  if (!rules::CastsSpells(c.characterClass)) return;
+  const auto& spells = c.characterClass == rules::kMagicUser ? kMagicUserSpells : kClericSpells;
   for (int i = 1; i <= 6; ++i)
-    SendLine("\x03" "F" + std::to_string(i) + "\x03" "9) \x03" "F" + spells[static_cast<size_t>(i - 1)]);
+    SendLine("^CF"_c + std::to_string(i) + "^C9) ^CF"_c + spells[static_cast<size_t>(i - 1)]);
   int choice = 0;
   // Anything but 1-6 would leave the new magic user without a spell.
   while (choice < 1 || choice > 6) {
-    SendText("\x03" "EWhich 1st Level Spell would you like? [1-6]:  ");
+    SendText("^CEWhich 1st Level Spell would you like? [1-6]:  "_c);
     choice = InputNumber("");
   }
   SpellSlot& slot = c.spells[choice];
@@ -234,16 +223,16 @@ bool AliasTakenByOther(std::string_view name, int ownSlot) {
   return false;
 }
 
-void SendAliasTakenLine() { SendLine("\x03" "4Another character already bears that name!"); }
+void SendAliasTakenLine() { SendLine("^C4Another character already bears that name!"_c); }
 
 void RefuseFullGame() {
-  SendLine("\x03" "4Sorry, Kestrelby is full: all 25 characters are taken. Returning to BBS.");
-  SendLine("\x03" "7");
+  SendLine("^C4Sorry, Kestrelby is full: all 25 characters are taken. Returning to BBS."_c);
+  SendLine("^C7"_c);
   EndProgram(0);
 }
 
 void CreateNewCharacter() {
-  SendLine("\x03" "9Hello new user! Welcome to Kestrelby!");
+  SendLine("^C9Hello new user! Welcome to Kestrelby!"_c);
   std::string name = AskName();
   OfferInstructions();
   int characterClass = AskClass();
@@ -265,14 +254,11 @@ void CreateNewCharacter() {
   c.alignment = alignment;
   c.characterClass = Sat16(characterClass);
   c.race = Sat16(race);
-  c.equippedWeapon.clear();
-  c.equippedArmor.clear();
-  c.equippedMissile.clear();
+  // The projectile weapon's values stay as the free record holds them.
+  ClearEquippedWeapons(c, /*keepMissileValues=*/true);
+  ClearEquippedArmor(c);
   c.experience = 0;
   c.hitPoints = 0;
-  c.armorModifier = 0;
-  c.weaponDamage = 0;
-  c.weaponBonus = 0;
   c.turnsLeft = 100;
   c.location = 21;
   // Emptied slots hold no weight either, so the capacity left is right.

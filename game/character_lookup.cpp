@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "data/character.h"
+#include "door/color_text.h"
 #include "door/door_state.h"
+#include "door/dropfile.h"
 #include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -28,14 +30,19 @@ void FindOrCreateCharacter() {
   if (key.empty()) {
     // An empty key would match the first free slot, and a character saved
     // under it would read as a free slot again.
-    SendLine("\x03" "4The BBS gave no name for you, so Kestrelby cannot keep a character. Returning to BBS.");
-    SendLine("\x03" "7");
+    SendLine("^C4The BBS gave no name for you, so Kestrelby cannot keep a character. Returning to BBS."_c);
+    SendLine("^C7"_c);
     EndProgram(0);
   }
   for (int s = 1; s <= kPlayerSlots; ++s) {
-    if (gs.playerRoster[s].bbsAlias == key) {
+    // A character made before board text was cleaned is found under its
+    // clean alias and keeps that one from now on.
+    const std::string& stored = gs.playerRoster[s].bbsAlias;
+    if (stored == key || (!stored.empty() && PrintableOnly(stored) == key)) {
       gs.currentSlot = s;
       gs.character = slots[static_cast<size_t>(s - 1)];
+      gs.character.bbsAlias = key;
+      gs.playerRoster[s].bbsAlias = key;
       SendLine(FormatNumber(gs.character.turnsLeft));
       PauseKey();
       return;

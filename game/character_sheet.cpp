@@ -3,45 +3,46 @@
 
 #include <string>
 
+#include "door/color_text.h"
 #include "door/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 
 void ShowCharacterSheet() {
   const CharacterRecord& c = gs.character;
-  SendLine("\x03" "9Name:  \x03" "E" + (c.alias.empty() ? c.bbsAlias : c.alias));
-  SendText("\x03" "9Class:  \x03" "E");
+  SendLine("^C9Name:  ^CE"_c + (c.alias.empty() ? c.bbsAlias : c.alias));
+  SendText("^C9Class:  ^CE"_c);
   SendLine(rules::ClassName(c.characterClass));
-  SendLine("\x03" "9Alignment:  \x03" "E" + c.alignment);
-  SendLine("\x03" "9Experience:  \x03" "E" + FormatNumber(c.experience));
-  SendLine("\x03" "9Gold:  \x03" "E" + FormatNumber(c.gold));
-  SendLine("\x03" "9Weight Left:  \x03" "E" + FormatNumber(c.weightLeft) + "\x03" "9/\x03" "E" +
+  SendLine("^C9Alignment:  ^CE"_c + c.alignment);
+  SendLine("^C9Experience:  ^CE"_c + FormatNumber(c.experience));
+  SendLine("^C9Gold:  ^CE"_c + FormatNumber(c.gold));
+  SendLine("^C9Weight Left:  ^CE"_c + FormatNumber(c.weightLeft) + "^C9/^CE"_c +
            FormatNumber(c.weightCapacity));
-  SendLine("\x03" "9Hit Points:  \x03" "E" + FormatNumber(c.hitPoints) + " \x03" "9/\x03" "E " +
+  SendLine("^C9Hit Points:  ^CE"_c + FormatNumber(c.hitPoints) + " ^C9/^CE "_c +
            FormatNumber(c.maxHitPoints));
   if (rules::CastsSpells(c.characterClass))
-    SendLine("\x03" "9Spell Points:  \x03" "E" + FormatNumber(c.spellPoints) + " \x03" "9/\x03" "E " +
+    SendLine("^C9Spell Points:  ^CE"_c + FormatNumber(c.spellPoints) + " ^C9/^CE "_c +
              FormatNumber(c.maxSpellPoints));
-  SendLine("\x03" "9Armor Class:  \x03" "E" + FormatNumber(c.armorClass));
-  SendLine("\x03" "9Str - Int - Wis - Dex - Con ");
-  SendLine("\x03" "E " + FormatNumber(c.strength) + "    " + FormatNumber(c.intelligence) + "    " +
+  SendLine("^C9Armor Class:  ^CE"_c + FormatNumber(c.armorClass));
+  SendLine("^C9Str - Int - Wis - Dex - Con "_c);
+  SendLine("^CE "_c + FormatNumber(c.strength) + "    " + FormatNumber(c.intelligence) + "    " +
            FormatNumber(c.wisdom) + "    " + FormatNumber(c.dexterity) + "    " +
            FormatNumber(c.constitution));
-  SendLine("\x03" "9Special Item Carried:  \x03" "E" + c.specialItem);
-  SendLine("\x03" "9Weapons/Items Below..      Equipped Weapon:  \x03" "F" + c.equippedWeapon);
-  SendLine("\x03" "9                           Equipped Projectile Weapon:  \x03" "F" + c.equippedMissile);
+  SendLine("^C9Special Item Carried:  ^CE"_c + c.specialItem);
+  SendLine("^C9Weapons/Items Below..      Equipped Weapon:  ^CF"_c + c.equippedWeapon);
+  SendLine("^C9                           Equipped Projectile Weapon:  ^CF"_c + c.equippedMissile);
   for (const WeaponRecord& w : c.weapons)
-    if (!w.name.empty()) SendLine("\x03" "E" + w.name);
-  SendLine("\x03" "9Armor: Below..             Equipped Armor:  \x03" "F" + c.equippedArmor + "\x03" "E");
+    if (!w.name.empty()) SendLine("^CE"_c + w.name);
+  SendLine("^C9Armor: Below..             Equipped Armor:  ^CF"_c + c.equippedArmor + "^CE"_c);
   // An empty first armor slot repeats the equipped armor's name above the list.
   if (c.armors[1].name.empty()) SendLine(c.equippedArmor);
   for (const ArmorRecord& a : c.armors)
     if (!a.name.empty()) SendLine(a.name);
   if (rules::CastsSpells(c.characterClass)) {
-    SendLine("\x03" "9Known Spells:");
+    SendLine("^C9Known Spells:"_c);
     for (int k = 1; k <= c.spells.size(); ++k) {
       if (c.spells[k].name.empty()) continue;
-      SendText("\x03" "E" + c.spells[k].name + "     ");
+      SendText("^CE"_c + c.spells[k].name + "     ");
       if (k % 2 == 0) NewLine();
     }
   }

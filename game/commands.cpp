@@ -4,8 +4,8 @@
 
 #include "data/bytes.h"
 #include "data/rooms.h"
-#include "door/input.h"
 #include "door/color_text.h"
+#include "door/input.h"
 #include "door/output.h"
 #include "game/character_sheet.h"
 #include "game/items.h"
@@ -14,6 +14,7 @@
 #include "game/potions.h"
 #include "game/ranged_combat.h"
 #include "game/room_display.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/spells.h"
 #include "game/target_selection.h"
@@ -64,7 +65,7 @@ char LetterOfDigit(char key) {
 }  // namespace
 
 void DoCommand(int& room, int& turnsLeft, char& key) {
-  SendText("\x03" "9Command [\x03" "4Help = ?\x03" "9]:  ");
+  SendText("^C9Command [^C4Help = ?^C9]:  "_c);
   key = GetKeyFrom(kCommandKeys);
   const char command = LetterOfDigit(key);
   // Pressing a digit still shows the whole word: the digit, then the word.
@@ -101,7 +102,7 @@ void DoCommand(int& room, int& turnsLeft, char& key) {
       TalkToNpc(room);
       break;
     case 'C':
-      if (gs.character.characterClass == 2 || gs.character.characterClass == 4) {
+      if (rules::CastsSpells(gs.character.characterClass)) {
         NewLine();
         // Spells that move the character go through spellRoom instead.
         int scratch = 0;
@@ -134,7 +135,7 @@ void DoCommand(int& room, int& turnsLeft, char& key) {
       break;
     case 'X':
       SendLine(" Exit");
-      SendLine("\x03" "7Returning to Main Menu");
+      SendLine("^C7Returning to Main Menu"_c);
       break;
     default:
       break;
@@ -145,25 +146,25 @@ void DoCommand(int& room, int& turnsLeft, char& key) {
 
 void ShowHelp() {
   NewLine();
-  SendLine("\x03" "9Kestrelby, Command Help Menu");
-  SendLine("\x03" "ERemember to EQUIP items in the 'O'ptions menu when you get them!");
-  SendLine("\x03" "FT\x03" "9-alk to NPC");
-  SendLine("\x03" "F8 or (N) \x03" "9-orth");
-  SendLine("\x03" "F2 or (S) \x03" "9-outh");
-  SendLine("\x03" "F6 or (E) \x03" "9-ast");
-  SendLine("\x03" "F4 or (W) \x03" "9-est");
-  SendLine("\x03" "F9 or (U) \x03" "9-p");
-  SendLine("\x03" "F3 or (D) \x03" "9-own");
-  SendLine("\x03" "F1 or (R) \x03" "9-anged Attack (Bows/Slings)");
-  SendLine("\x03" "F5 or (A) \x03" "9-ttack User/Monster/NPC");
-  SendLine("\x03" "F7 or (P) \x03" "9-ick up Armor/Items/Potions/Keys/Weapons");
-  SendLine("\x03" "FL\x03" "9-eave Armor/Items/Potions/Keys/Weapons");
-  SendLine("\x03" "FI\x03" "9-nventory");
-  SendLine("\x03" "FV\x03" "9-iew Mystic Weapons of Kestrelby");
-  SendLine("\x03" "FC\x03" "9)-ast Spell (IF Mu or Cleric)");
-  SendLine("\x03" "FM\x03" "9-ap of Kestrelby (TOWN)");
-  SendLine("\x03" "FO\x03" "9-ther Options (Suicide/Equip Certain Items/User Notes/Mail+Post)");
-  SendLine("\x03" "FQ\x03" "9-uaff a Potion");
-  SendLine("\x03" "FX\x03" "9-Exit to Main Menu");
+  SendLine("^C9Kestrelby, Command Help Menu"_c);
+  SendLine("^CERemember to EQUIP items in the 'O'ptions menu when you get them!"_c);
+  SendLine("^CFT^C9-alk to NPC"_c);
+  SendLine("^CF8 or (N) ^C9-orth"_c);
+  SendLine("^CF2 or (S) ^C9-outh"_c);
+  SendLine("^CF6 or (E) ^C9-ast"_c);
+  SendLine("^CF4 or (W) ^C9-est"_c);
+  SendLine("^CF9 or (U) ^C9-p"_c);
+  SendLine("^CF3 or (D) ^C9-own"_c);
+  SendLine("^CF1 or (R) ^C9-anged Attack (Bows/Slings)"_c);
+  SendLine("^CF5 or (A) ^C9-ttack User/Monster/NPC"_c);
+  SendLine("^CF7 or (P) ^C9-ick up Armor/Items/Potions/Keys/Weapons"_c);
+  SendLine("^CFL^C9-eave Armor/Items/Potions/Keys/Weapons"_c);
+  SendLine("^CFI^C9-nventory"_c);
+  SendLine("^CFV^C9-iew Mystic Weapons of Kestrelby"_c);
+  SendLine("^CFC^C9)-ast Spell (IF Mu or Cleric)"_c);
+  SendLine("^CFM^C9-ap of Kestrelby (TOWN)"_c);
+  SendLine("^CFO^C9-ther Options (Suicide/Equip Certain Items/User Notes/Mail+Post)"_c);
+  SendLine("^CFQ^C9-uaff a Potion"_c);
+  SendLine("^CFX^C9-Exit to Main Menu"_c);
   PauseKey();
 }

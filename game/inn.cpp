@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "data/bytes.h"
+#include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr int kRestPrice = 10;
 constexpr int kRestTurns = 10;
 
-char AskKey(std::string_view allowed) {
-  char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
-
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 void SendLines(std::initializer_list<std::string_view> lines) {
@@ -33,12 +28,11 @@ void SendLines(std::initializer_list<std::string_view> lines) {
 
 void Inn(int& visitRoom, int& visitTurns) {
   for (;;) {
-    SendLines({"\x03" "9Welcome to Kestrelby INN!", "\x03" "9How can we help you?",
-               "\x03" "9(\x03" "FD\x03" "9)\x03" "Fefaults",
-               "\x03" "9(\x03" "FR\x03" "9)\x03" "Fest for a while (10 gold)",
-               "\x03" "9(\x03" "FL\x03" "9)\x03" "Feave the INN"});
-    SendText("\x03" "9Choice [\x03" "FD, R, L\x03" "9]:  \x03" "F");
-    char key = AskKey("DRL");
+    SendLines({"^C9Welcome to Kestrelby INN!"_c, "^C9How can we help you?"_c,
+               "^C9(^CFD^C9)^CFefaults"_c,
+               "^C9(^CFR^C9)^CFest for a while (10 gold)"_c,
+               "^C9(^CFL^C9)^CFeave the INN"_c});
+    char key = AnswerKey("^C9Choice [^CFD, R, L^C9]:  ^CF"_c, "DRL");
     if (key == 'L') return;
     if (key == 'D') {
       PlayerDefaults(visitRoom);
@@ -49,7 +43,7 @@ void Inn(int& visitRoom, int& visitTurns) {
     c.gold = Sat16(c.gold - kRestPrice);
     visitTurns -= kRestTurns;
     if (c.hitPoints < c.maxHitPoints) c.hitPoints = Sat16(c.hitPoints + 1);
-    SendLine("\x03" "EYou fell much better!");
+    SendLine("^CEYou fell much better!"_c);
     PauseKey();
   }
 }
@@ -57,19 +51,18 @@ void Inn(int& visitRoom, int& visitTurns) {
 void PlayerDefaults(int& visitRoom) {
   (void)visitRoom;
   for (;;) {
-    SendLines({"\x03" "9Kestrelby, Beyond Varnok (DEFAULTS)", "\x03" "FOptions:",
-               "\x03" "9(\x03" "FC\x03" "9)\x03" "Fhange your Alias",
-               "\x03" "9(\x03" "FD\x03" "9)\x03" "Fo you have ANSI?",
-               "\x03" "9(\x03" "FG\x03" "9)\x03" "Fame Description Display:"});
-    SendText("  \x03" "9Room Graphics:  \x03" "E");
+    SendLines({"^C9Kestrelby, Beyond Varnok (DEFAULTS)"_c, "^CFOptions:"_c,
+               "^C9(^CFC^C9)^CFhange your Alias"_c,
+               "^C9(^CFD^C9)^CFo you have ANSI?"_c,
+               "^C9(^CFG^C9)^CFame Description Display:"_c});
+    SendText("  ^C9Room Graphics:  ^CE"_c);
     SendLine(OnOff(gs.showMap));
-    SendText("  \x03" "9Room Descriptions:  \x03" "E");
+    SendText("  ^C9Room Descriptions:  ^CE"_c);
     SendLine(OnOff(gs.showExits));
-    SendLine("\x03" "9(\x03" "FQ\x03" "9)\x03" "Fuit Defaults");
-    SendText("\x03" "9Option [\x03" "FC, D, G, Q\x03" "9]:  \x03" "F");
-    switch (AskKey("CGDQ")) {
+    SendLine("^C9(^CFQ^C9)^CFuit Defaults"_c);
+    switch (AnswerKey("^C9Option [^CFC, D, G, Q^C9]:  ^CF"_c, "CGDQ")) {
       case 'C': {
-        SendText("\x03" "FEnter new Alias:  \x03" "9");
+        SendText("^CFEnter new Alias:  ^C9"_c);
         std::string name;
         InputUpper(name, 25);
         // Another character's name would let one caller pass for another.
@@ -80,17 +73,13 @@ void PlayerDefaults(int& visitRoom) {
         break;
       }
       case 'G':
-        SendText("\x03" "9Do you want Room Pictures? [Y/N]:  \x03" "E");
-        gs.showMap = AskKey("YN") == 'Y';
-        SendText("\x03" "9Do you want Room Descriptions? [Y/N]:  \x03" "E");
-        gs.showExits = AskKey("YN") == 'Y';
+        gs.showMap = AnswerKey("^C9Do you want Room Pictures? [Y/N]:  ^CE"_c, "YN") == 'Y';
+        gs.showExits = AnswerKey("^C9Do you want Room Descriptions? [Y/N]:  ^CE"_c, "YN") == 'Y';
         break;
       case 'D':
         gDoor.ansiOn = gDoor.drop.ansiCapable;
-        SendText("\x03" "4OVERIDE ANSI INIT? [Y/N]:  \x03" "F");
-        if (AskKey("YN") == 'Y') {
-          SendText("\x03" "9Do you have ansi? [Y/N]:  \x03" "F");
-          gDoor.ansiOn = AskKey("YN") == 'Y';
+        if (AnswerKey("^C4OVERIDE ANSI INIT? [Y/N]:  ^CF"_c, "YN") == 'Y') {
+          gDoor.ansiOn = AnswerKey("^C9Do you have ansi? [Y/N]:  ^CF"_c, "YN") == 'Y';
         }
         break;
       default:

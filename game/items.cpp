@@ -4,6 +4,7 @@
 
 #include "data/bytes.h"
 #include "data/catalogues.h"
+#include "door/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "game/session.h"
@@ -52,14 +53,14 @@ bool TakeFromGround(Table1<Record, N>& ground, Table1<Record, Slots>& slots,
   for (Record& item : ground) {
     if (item.name != name || item.location != room) continue;
     if (gs.character.weightLeft < item.weight) {
-      SendLine("\x03" "4It's too heavy!");
+      SendLine("^C4It's too heavy!"_c);
       continue;
     }
     for (Record& slot : slots) {
       if (!slot.name.empty()) continue;
       slot = item;
       slot.location = 0;
-      SendLine("\x03" "F" + name + " \x03" "7Taken!");
+      SendLine("^CF"_c + name + " ^C7Taken!"_c);
       ChangeWeightLeft(-item.weight);
       EmptyGroundRecord(item);
       taken = true;
@@ -93,7 +94,7 @@ bool DropToGround(Table1<Record, Slots>& slots, Table1<Record, N>& ground,
 }  // namespace
 
 void PickUpItem(int room) {
-  SendText("\x03" "E Name:\x03" "F ");
+  SendText("^CE Name:^CF "_c);
   std::string name;
   InputUpper(name, 25);
 
@@ -102,19 +103,19 @@ void PickUpItem(int room) {
   if (!name.empty() && !TakeFromGround(gs.weapons, gs.character.weapons, name, room, taken)) {
     TakeFromGround(gs.armors, gs.character.armors, name, room, taken);
   }
-  if (!taken) SendLine("\x03" "4That item is not here!");
+  if (!taken) SendLine("^C4That item is not here!"_c);
 }
 
 void DropItem(int room) {
   NewLine();
-  SendLine("\x03" "EYou have these items to drop:  ");
+  SendLine("^CEYou have these items to drop:  "_c);
   for (const WeaponRecord& w : gs.character.weapons) {
-    if (!w.name.empty()) SendLine("\x03" "F" + w.name);
+    if (!w.name.empty()) SendLine("^CF"_c + w.name);
   }
   for (const ArmorRecord& a : gs.character.armors) {
-    if (!a.name.empty()) SendLine("\x03" "F" + a.name);
+    if (!a.name.empty()) SendLine("^CF"_c + a.name);
   }
-  SendText("\x03" "9Which item do you wish to drop?: ");
+  SendText("^C9Which item do you wish to drop?: "_c);
   std::string name;
   InputUpper(name, 25);
   // An empty name would match the empty slots.

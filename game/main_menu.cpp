@@ -1,6 +1,7 @@
 // The main menu between character lookup and the end of the visit.
 #include "game/main_menu.h"
 
+#include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -18,8 +19,8 @@ void EnterWorld(int& visitTurns, int& visitRoom) {
     WorldLoop(visitTurns, visitRoom);
     return;
   }
-  if (visitTurns < 1) SendLine("\x03" "4You are out of Turns, you may not enter!");
-  if (gs.character.hitPoints < 1) SendLine("\x03" "4You cannot enter Kestrelby when you are dead!");
+  if (visitTurns < 1) SendLine("^C4You are out of Turns, you may not enter!"_c);
+  if (gs.character.hitPoints < 1) SendLine("^C4You cannot enter Kestrelby when you are dead!"_c);
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void MainMenu(int& visitTurns, int& visitRoom) {
   bool expertMode = false;
   for (;;) {
     if (!expertMode) ShowFile(gDoor.drop.ansiCapable ? "mmenuv20.ans" : "mmenuv20.txt");
-    SendText("\x03" "FCommand [\x03" "9N, I, D, U, L, E, V, X, M, ?, Q\x03" "F]: \x03" "9");
+    SendText("^CFCommand [^C9N, I, D, U, L, E, V, X, M, ?, Q^CF]: ^C9"_c);
     char key = GetKeyFrom("INDLEVXU?Q");
     NewLine();
     switch (key) {
@@ -60,7 +61,7 @@ void MainMenu(int& visitTurns, int& visitRoom) {
         expertMode = !expertMode;
         break;
       case 'Q':
-        SendLine("\x03" "EExiting Program, Returning to BBS");
+        SendLine("^CEExiting Program, Returning to BBS"_c);
         return;
       default:
         break;

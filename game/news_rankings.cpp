@@ -8,20 +8,20 @@
 
 #include "data/layouts.h"
 #include "data/small_files.h"
+#include "door/color_text.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "game/rules.h"
 #include "game/session.h"
 
 namespace {
 
 constexpr size_t kNewsLineLength = 80;
 
-std::string ClassName(int characterClass) {
-  static constexpr std::array<const char*, 4> kNames = {"Fighter", "Magic User", "Thief", "Cleric"};
-  if (characterClass < 1 || characterClass > 4) return "";
-  return kNames[static_cast<size_t>(characterClass - 1)];
-}
+std::string ClassName(int characterClass) { return std::string(rules::ClassName(characterClass)); }
+
+// The rankings spell some races their own way.
 
 std::string RaceName(int race) {
   static constexpr std::array<const char*, 6> kNames = {"Human", "Dwarven", "Evlen",
@@ -42,12 +42,12 @@ struct RankingEntry {
 
 void ShowNews() {
   std::vector<std::string> lines = ReadTextLines(kNewsFile);
-  SendLine("\x03" "FToday's News in Kestrelby...");
+  SendLine("^CFToday's News in Kestrelby..."_c);
   for (std::string& line : lines) {
     NewLine();
     if (line.size() > kNewsLineLength) line.resize(kNewsLineLength);
     if (line.starts_with(' ') || line.starts_with("BLAN")) continue;
-    SendLine("\x03" "E" + line);
+    SendLine("^CE"_c + line);
   }
   PauseKey();
 }
@@ -79,15 +79,15 @@ void ShowRankings() {
     for (size_t i = 0; i + 1 < table.size() - pass; ++i)
       if (table[i + 1].experience > table[i].experience) std::swap(table[i], table[i + 1]);
 
-  SendLine("\x03" "1Character Rankings (Your Updated Stats NOT here untill you save");
-  SendText("\x03" "3");
+  SendLine("^C1Character Rankings (Your Updated Stats NOT here untill you save"_c);
+  SendText("^C3"_c);
   for (size_t i = 0; i < table.size(); ++i) {
     const RankingEntry& e = table[i];
     if (e.alias.empty()) continue;
     if (i + 1 == 22) PauseKey();
-    SendText("\x03" "9Name:\x03" "E  " + e.alias);
-    SendLine("\x03" "9 -  \x03" "E" + RaceName(e.race) + "-" + ClassName(e.characterClass) + "\x03" "9  -  \x03" "E" +
-             FormatNumber(e.experience) + "\x03" "9 xp - Lv:  \x03" "E" + FormatNumber(e.level));
+    SendText("^C9Name:^CE  "_c + e.alias);
+    SendLine("^C9 -  ^CE"_c + RaceName(e.race) + "-" + ClassName(e.characterClass) + "^C9  -  ^CE"_c +
+             FormatNumber(e.experience) + "^C9 xp - Lv:  ^CE"_c + FormatNumber(e.level));
   }
   NewLine();
   PauseKey();
@@ -98,26 +98,26 @@ void ShowTodaysSpecial() {
   NewLine();
   ShowNews();
   NewLine();
-  SendLine("\x03" "9Todays SPECIAL in The Land of Kestrelby:");
+  SendLine("^C9Todays SPECIAL in The Land of Kestrelby:"_c);
   int roll = RandomBelow(25) + 1;
   if (roll <= 2) {
-    SendLine("\x03" "FDue to an Unexpected Overnight snow, all weapons lying on the ground");
+    SendLine("^CFDue to an Unexpected Overnight snow, all weapons lying on the ground"_c);
     SendLine("will not be visible until the snow thaws tommorow");
     gs.snowing = true;
   } else if (roll <= 4) {
-    SendLine("\x03" "FWe are informed that Ed has an illness, so the Weapon Shop will be");
-    SendLine("\x03" "Fclosed until tommorow.");
+    SendLine("^CFWe are informed that Ed has an illness, so the Weapon Shop will be"_c);
+    SendLine("^CFclosed until tommorow."_c);
     gs.weaponShopClosed = true;
   } else if (roll <= 6) {
-    SendLine("\x03" "FThe Armor Shop will be closed today because Laynor has to Restock the");
-    SendLine("\x03" "FSuits of Chain Mail.");
+    SendLine("^CFThe Armor Shop will be closed today because Laynor has to Restock the"_c);
+    SendLine("^CFSuits of Chain Mail."_c);
     gs.armoryClosed = true;
   } else if (roll <= 8) {
-    SendLine("\x03" "FAll Taverns will be closed today due to the recent Orc Ambushes on our");
-    SendLine("\x03" "FAle Caravans.");
+    SendLine("^CFAll Taverns will be closed today due to the recent Orc Ambushes on our"_c);
+    SendLine("^CFAle Caravans."_c);
     gs.tavernsClosed = true;
   } else {
-    SendLine("\x03" "EThere is no Special news today in Kestrelby.");
+    SendLine("^CEThere is no Special news today in Kestrelby."_c);
   }
   PauseKey();
   NewLine();

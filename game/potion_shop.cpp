@@ -1,4 +1,45 @@
 #include "game/potion_shop.h"
 
-// The potion counter comes with the shop work; entering does nothing yet.
-void RunPotionShop() {}
+#include "door/color_text.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/session.h"
+#include "game/shop_counter.h"
+#include "game/shop_lists.h"
+
+using shop_lists::kPotionShop;
+using shop_lists::PotionOffer;
+
+namespace {
+
+// The potion code finds a bought potion by its name in the weapon slots.
+void Buy(const PotionOffer& potion) {
+  if (gs.character.gold < potion.price) {
+    SendLine("^C4YOU DONT HAVE ENOUGH MONEY!"_c);
+    return;
+  }
+  shop_counter::CarryInFreeWeaponSlot(potion.name, potion.price);
+}
+
+}  // namespace
+
+void RunPotionShop() {
+  for (;;) {
+    SendLine("^C9Welcome to Balthazar's Potion Shop!"_c);
+    SendLine("^CEOur Specials for the day..."_c);
+    SendLine(shop_lists::kPotionHeading);
+    for (const PotionOffer& potion : kPotionShop) SendLine(potion.line);
+    NewLine();
+    SendLine("^C9You have ^CE"_c + FormatNumber(gs.character.gold) + "^C9 Gold left"_c);
+    SendLine("^C9Do you wish to:"_c);
+    SendLine("^C9(^CEB^C9)^CEuy a Potion"_c);
+    SendLine("^C9(^CEQ^C9)^CEuit Potion Shop"_c);
+    SendText("^C9Enter Option [B, Q]: ^CE"_c);
+    const char key = GetKeyFrom("BQ");
+    NewLine();
+    if (key == 'Q') return;
+    SendText("^CFWhich Potion [1-5]:  "_c);
+    const int n = InputNumber("");
+    if (n >= 1 && n <= static_cast<int>(kPotionShop.size())) Buy(kPotionShop[static_cast<size_t>(n - 1)]);
+  }
+}

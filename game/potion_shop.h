@@ -1,4 +1,5 @@
 // The potion shop.
 #pragma once
 
+// Runs the potion counter until the caller quits.
 void RunPotionShop();

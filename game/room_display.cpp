@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "door/color_text.h"
 #include "door/output.h"
 #include "door/random.h"
 #include "game/rules.h"
@@ -18,7 +19,7 @@ bool ExitVisible(int d) {
 }
 
 void ShowExits(int room) {
-  SendText("\x03" "9There are exits to the:\x03" "F  ");
+  SendText("^C9There are exits to the:^CF  "_c);
   const bool canLeave = CanLeaveRoom(room);
   static constexpr std::array<const char*, 6> kWords = {"North ", "South ", "East ",
                                                         "West ",  "Up ",    "Down "};
@@ -40,14 +41,14 @@ void ShowExits(int room) {
 // Names the thing at `location` once for every plain open exit leading
 // there. Secret exits are never looked through, and an open exit to room 0
 // or below leads nowhere and shows nothing.
-bool SeenBehindExits(const std::string& name, int location, const char* beforeDirection) {
+bool SeenBehindExits(const std::string& name, int location, ColorText beforeDirection) {
   const RoomRecord& r = gs.currentRoom;
   bool seen = false;
   for (int d = 1; d <= 6; ++d) {
     const size_t i = static_cast<size_t>(d - 1);
     if (r.exitOpen[i] == 0 || r.secretExit[i] != 0 || r.exits[i] < 1) continue;
     if (location != r.exits[i]) continue;
-    SendText("\x03" "9You see a \x03" "E" + name + beforeDirection);
+    SendText("^C9You see a ^CE"_c + name + beforeDirection);
     SayDirection(d);
     seen = true;
   }
@@ -70,39 +71,39 @@ void ShowRoom(int room, int turnsLeft) {
 
   if (RandomBelow(10) + 1 == 10 && gs.snowing) {
     NewLine();
-    SendLine("\x03" "7It is Snowing");
+    SendLine("^C7It is Snowing"_c);
     NewLine();
   }
 
-  SendLine("\x03" "1You are " + gs.currentRoom.description);
+  SendLine("^C1You are "_c + gs.currentRoom.description);
   for (const std::string& line : gs.currentExtended.lines) {
-    if (!line.empty() && gs.currentExtended.room == room) SendLine("\x03" "7" + line);
+    if (!line.empty() && gs.currentExtended.room == room) SendLine("^C7"_c + line);
   }
 
   if (gs.showExits) ShowExits(room);
-  if (gs.inDarkness) SendLine("\x03" "8 IT'S DARK!");
+  if (gs.inDarkness) SendLine("^C8 IT'S DARK!"_c);
   NewLine();
 
   if (!gs.inDarkness && gs.showMap) ShowTownMap(room);
 
-  SendLine("\x03" "1You have \x03" "4" + FormatNumber(turnsLeft) + "\x03" "1 turns left");
+  SendLine("^C1You have ^C4"_c + FormatNumber(turnsLeft) + "^C1 turns left"_c);
 
   for (const MonsterRecord& m : gs.monsters) {
     // The great ones (1000 hit points and more) are never seen standing
     // about; a nameless slot holds no monster.
     if (!m.name.empty() && m.hitPoints > 0 && m.hitPoints < 1000 && m.location == room) {
-      SendLine("\x03" "EYou see a\x03" "9 " + m.name + "\x03" "E here!");
+      SendLine("^CEYou see a^C9 "_c + m.name + "^CE here!"_c);
     }
   }
   if (!gs.snowing) {
     for (const WeaponRecord& w : gs.weapons) {
       if (!w.name.empty() && w.location == room) {
-        SendLine("\x03" "4There is a\x03" "F " + w.name + "\x03" "4 Here!");
+        SendLine("^C4There is a^CF "_c + w.name + "^C4 Here!"_c);
       }
     }
     for (const ArmorRecord& a : gs.armors) {
       if (!a.name.empty() && a.location == room) {
-        SendLine("\x03" "FThere is a\x03" "9 " + a.name + "\x03" "F Armor here!");
+        SendLine("^CFThere is a^C9 "_c + a.name + "^CF Armor here!"_c);
       }
     }
   }
@@ -110,9 +111,9 @@ void ShowRoom(int room, int turnsLeft) {
     if (p.bbsAlias.empty() || p.bbsAlias == gs.character.bbsAlias) continue;
     if (p.location != room || p.condition == "INVISIBLE") continue;
     if (p.hitPoints > 0) {
-      SendLine("\x03" "E" + p.bbsAlias + "\x03" "9 is here!");
+      SendLine("^CE"_c + p.bbsAlias + "^C9 is here!"_c);
     } else {
-      SendLine("\x03" "E" + p.bbsAlias + "'s \x03" "9 Dead Body is here!");
+      SendLine("^CE"_c + p.bbsAlias + "'s ^C9 Dead Body is here!"_c);
     }
   }
 }
@@ -126,7 +127,7 @@ void SayDirection(int direction) {
 void LookAdjacent(int room) {
   (void)room;
   bool any = false;
-  constexpr const char* kToThe = "\x03" "9 to the \x03" "E";
+  constexpr ColorText kToThe = "^C9 to the ^CE"_c;
   for (const WeaponRecord& w : gs.weapons) {
     if (!w.name.empty()) any = SeenBehindExits(w.name, w.location, kToThe) || any;
   }
@@ -137,17 +138,17 @@ void LookAdjacent(int room) {
   }
   for (const ArmorRecord& a : gs.armors) {
     if (!a.name.empty()) {
-      any = SeenBehindExits(a.name, a.location, "\x03" "9 Armor to the \x03" "E") || any;
+      any = SeenBehindExits(a.name, a.location, "^C9 Armor to the ^CE"_c) || any;
     }
   }
-  if (!any) SendLine("\x03" "4You see nothing adjacent to you!");
+  if (!any) SendLine("^C4You see nothing adjacent to you!"_c);
 }
 
 void SearchSecretDoors(int room) {
   (void)room;
   for (int d = 1; d <= 6; ++d) {
     if (gs.currentRoom.secretExit[d - 1] == 1) {
-      SendText("\x03" "FYOU FIND A SECRET DOOR TO THE \x03" "9");
+      SendText("^CFYOU FIND A SECRET DOOR TO THE ^C9"_c);
       SayDirection(d);
     }
   }

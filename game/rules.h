@@ -28,6 +28,12 @@ constexpr char ClassLetter(int characterClass) {
   return characterClass >= 1 && characterClass <= 4 ? kClassLetters[static_cast<size_t>(characterClass - 1)]
                                                     : '\0';
 }
+// The letter an item's classUsage is checked against; a class number
+// outside 1-4 shops as a fighter.
+constexpr char ShopperClassLetter(int characterClass) {
+  const char letter = ClassLetter(characterClass);
+  return letter != '\0' ? letter : 'F';
+}
 constexpr bool CastsSpells(int characterClass) {
   return characterClass == kMagicUser || characterClass == kCleric;
 }
@@ -80,6 +86,10 @@ inline constexpr std::array<int, 10> kTavernRooms = {68,   40,   1276, 1357, 147
                                                      1496, 2338, 2496, 2525, 2635};
 inline constexpr std::array<int, 5> kFletcherRooms = {108, 551, 599, 1269, 2352};
 inline constexpr std::array<int, 3> kPotionShopRooms = {16, 600, 1320};
+// The one armory whose ninth piece is field plate, and the fletchers that
+// also make long bows and great bows.
+inline constexpr int kFieldPlateArmoryRoom = 2367;
+inline constexpr std::array<int, 2> kGreatBowFletcherRooms = {551, 599};
 // Guild halls shared by the fighters and the magic users.
 inline constexpr std::array<int, 4> kSharedGuildRooms = {589, 552, 1382, 2596};
 

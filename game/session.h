@@ -55,7 +55,7 @@ struct SessionState {
   int foughtMonster = 0;              // 1..100, the monster being fought, or 0
   int spellRoom = 0;
   bool movedBySpell = false;
-  bool wordSpoken = false;
+  std::array<bool, 30> wordSpoken{};  // phrase n spoken this visit: index n-1
 
   // Combat and magic.
   std::array<std::string, 5> activeEffects;  // effects in force, up to 12 characters each
@@ -73,6 +73,9 @@ struct SessionState {
     bool fightOver = false;
     bool opponentWounded = false;  // reset once per fight, not per round
   } round;
+  // Strength points the strength spell added this visit: they are taken
+  // back when the visit ends and never reach users.dat.
+  int strengthSpellBonus = 0;
 
   // The visit's working values, handed to the main menu and the world loop.
   int visitTurns = 0;

@@ -2,6 +2,7 @@
 
 #include "data/bytes.h"
 #include "data/small_files.h"
+#include "door/color_text.h"
 #include "door/output.h"
 #include "door/random.h"
 #include "game/session.h"
@@ -21,9 +22,9 @@ void CheckRoomTrap(int room) {
   ReadTrap(trap, gs.currentTrap);
   if (roll > gs.currentTrap.chance) return;
 
-  SendLine("\x03" "4You suddenly run into a \x03" "F" + gs.currentTrap.name + "\x03" "4 !");
+  SendLine("^C4You suddenly run into a ^CF"_c + gs.currentTrap.name + "^C4 !"_c);
   const int damage = gs.currentTrap.damage <= 0 ? 1 : RandomBelow(gs.currentTrap.damage) + 1;
-  SendLine("\x03" "FYou take \x03" "4" + FormatNumber(damage) + "\x03" "F damage!");
+  SendLine("^CFYou take ^C4"_c + FormatNumber(damage) + "^CF damage!"_c);
   gs.character.hitPoints = Sat16(static_cast<long long>(gs.character.hitPoints) - damage);
 
   // The trap is sprung for good; trapRoom keeps pointing at the blank

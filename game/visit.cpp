@@ -26,6 +26,7 @@
 #include "game/main_menu.h"
 #include "game/session.h"
 #include "game/settings.h"
+#include "game/spells.h"
 
 namespace {
 
@@ -58,22 +59,8 @@ void GameResetPrompt() {
   RunResetAction(ResetActionFor(typed, gSettings));
 }
 
-// The opening screen goes through SendText one byte at a time, so a colour
-// code inside it loses its 0x03 and shows its digit; the screens carry ANSI
-// sequences instead. A Ctrl-Z ends the text, and a bare LF is sent as CR LF
-// so screens saved with Unix line ends still start each line at the left.
-void ShowOpeningScreen() {
-  const char* name = gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt";
-  std::vector<uint8_t> bytes = ReadFileBytes(name);
-  char previous = 0;
-  for (uint8_t b : bytes) {
-    char c = static_cast<char>(b);
-    if (c == '\x1A') break;
-    if (c == '\n' && previous != '\r') SendText("\r");
-    SendText(std::string_view(&c, 1));
-    previous = c;
-  }
-}
+// The opening screen, byte by byte (colour codes inside it show their digit).
+void ShowOpeningScreen() { SendScreenBytes(gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt"); }
 
 }  // namespace
 
@@ -85,6 +72,7 @@ void RunVisit(int argc, char** argv) {
   //    board's settings for the reset prompt.
   ReadDropFile(argc, argv);
   LoadSettings();
+  ApplySysopLevel(gSettings.sysopLevel);
 
   // 3-4. Chance, room display options, colour.
   SeedRandomFromClock();
@@ -132,10 +120,9 @@ void RunVisit(int argc, char** argv) {
   // 13. The main menu, until the caller quits.
   MainMenu(gs.visitTurns, gs.visitRoom);
 
-  // 14. The strength spell's bonus is not kept past the visit.
-  for (const std::string& effect : gs.activeEffects) {
-    if (effect == "STRENGTH") gs.character.strength = Sat16(gs.character.strength - 4);
-  }
+  // 14. The strength spell's bonus is not kept past the visit: every cast
+  //     is taken back, whatever became of its effect slot since.
+  TakeBackStrengthSpell();
 
   // 15-16. Write back, in this order.
   gs.character.turnsLeft = Sat16(gs.visitTurns);

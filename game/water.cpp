@@ -4,6 +4,7 @@
 
 #include "data/bytes.h"
 #include "data/rooms.h"
+#include "door/color_text.h"
 #include "door/output.h"
 #include "game/session.h"
 
@@ -48,13 +49,13 @@ bool CheckWaterMove(int room, int direction, int& turnsLeft) {
     const bool allowed = to == "WATER" || to == "SHORE" || to == "DOCK" || to == "ISLAND";
     // The crossing is paid for even when the boat cannot land here.
     turnsLeft = Sat16(static_cast<long long>(turnsLeft) - BoatTurns());
-    if (!allowed) SendLine("\x03" "4You can't LEAVE the water here!");
+    if (!allowed) SendLine("^C4You can't LEAVE the water here!"_c);
     return allowed;
   }
   if (to == "WATER") {
     const bool allowed = gs.activeEffects[4] == "WATER" || CarriesBoat();
-    SendLine(allowed ? "\x03" "1You enter the Cool Waters"
-                     : "\x03" "4YOU HAVE NO WAY TO ENTER THE WATER!");
+    SendLine(allowed ? "^C1You enter the Cool Waters"_c
+                     : "^C4YOU HAVE NO WAY TO ENTER THE WATER!"_c);
     return allowed;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "data/character.h"
 #include "data/creatures.h"
 #include "data/rooms.h"
+#include "door/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/random.h"
@@ -25,6 +26,7 @@
 #include "game/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/spells.h"
 #include "game/tavern.h"
 #include "game/traps.h"
 #include "game/weapon_shop.h"
@@ -54,18 +56,8 @@ bool AllEmpty(const auto& slots) {
 
 void ClearEmptyEquipment() {
   CharacterRecord& c = gs.character;
-  if (AllEmpty(c.weapons)) {
-    c.equippedWeapon.clear();
-    c.equippedMissile.clear();
-    c.missileDamage = 0;
-    c.missileBonus = 0;
-    c.weaponDamage = 0;
-    c.weaponBonus = 0;
-  }
-  if (AllEmpty(c.armors)) {
-    c.equippedArmor.clear();
-    c.armorModifier = 0;
-  }
+  if (AllEmpty(c.weapons)) ClearEquippedWeapons(c);
+  if (AllEmpty(c.armors)) ClearEquippedArmor(c);
 }
 
 void Disease(int turnsLeft) {
@@ -75,12 +67,12 @@ void Disease(int turnsLeft) {
   c.hitPoints = Sat16(static_cast<long long>(c.hitPoints) + 1 - RandomBelow(3));
 }
 
-void ClosedDoors(const char* line) {
+void ClosedDoors(std::string_view line) {
   SendLine(line);
   PauseKey();
 }
 
-constexpr const char* kBolted = "\x03" "4You try to enter but the doors are bolted Shut!";
+constexpr std::string_view kBolted = "^C4You try to enter but the doors are bolted Shut!"_c;
 
 // How likely a monster of that alignment is to fall on a character of the
 // other; the attack comes when a 12-sided roll stays below it.
@@ -102,7 +94,7 @@ void SaveWorld() {
   BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
-  SaveCharacter(gs.character, gs.currentSlot);
+  SaveCharacter(CharacterAsSaved(), gs.currentSlot);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
@@ -136,7 +128,7 @@ void RunRoomService(int& room, int& turnsLeft) {
     RunBoatShop();
   } else if (RoomIn(room, kTavernRooms)) {
     if (gs.tavernsClosed) {
-      ClosedDoors("\x03" "4You try to enter, but there is NO ALE THERE!");
+      ClosedDoors("^C4You try to enter, but there is NO ALE THERE!"_c);
     } else {
       Tavern(room);
     }
@@ -150,7 +142,7 @@ void RunRoomService(int& room, int& turnsLeft) {
     } else if (cls == kMagicUser) {
       MagicUserGuild();
     } else if (cls == kThief || cls == kCleric) {
-      SendLine("\x03" "4NOT HERE!");
+      SendLine("^C4NOT HERE!"_c);
     }
   }
 }
@@ -178,11 +170,11 @@ void MonstersWander(int room) {
       tried[i] = true;
       if (from.exitOpen[i] == 1 && terrainAllows) {
         if (m.location == room && m.hitPoints > 0) {
-          SendLine("\x03" "F" + m.name + "\x03" "4 left the Room");
+          SendLine("^CF"_c + m.name + "^C4 left the Room"_c);
         }
         if (MonsterRoomValid(from.exits[i])) m.location = from.exits[i];
         if (m.location == room && m.hitPoints > 0) {
-          SendLine("\x03" "F" + m.name + "\x03" "4 enters the room");
+          SendLine("^CF"_c + m.name + "^C4 enters the room"_c);
         }
         break;
       }
@@ -203,7 +195,7 @@ void MonstersTakeWeapons(int room) {
     for (WeaponRecord& w : gs.weapons) {
       if (w.name.empty() || w.location != m.location) continue;
       if (m.location == room) {
-        SendLine("\x03" "F" + m.name + "\x03" "9 Picks up the\x03" "F " + w.name);
+        SendLine("^CF"_c + m.name + "^C9 Picks up the^CF "_c + w.name);
       }
       m.weaponName = w.name;
       m.weaponDamage = w.damage;
@@ -228,7 +220,7 @@ void MonsterAmbush(int monster, int room) {
   if (!primeEvil && roll >= threshold) return;
   if (primeEvil) gs.forcedFight = true;
 
-  SendLine("\x03" "FThe \x03" "4" + m.name + "\x03" "F Attacks you!");
+  SendLine("^CFThe ^C4"_c + m.name + "^CF Attacks you!"_c);
   CombatOpponent o = OpponentFromMonster(m, room);
   MeleeCombat(o);
   ReturnToMonster(o, m);
@@ -240,7 +232,7 @@ void WorldLoop(int& visitTurns, int& visitRoom) {
 
   const auto& open = gs.currentRoom.exitOpen;
   if (std::all_of(open.begin(), open.end(), [](uint8_t f) { return f == 0; })) {
-    SendLine("\x03" "4In Un-Exitable Room, transporting..");
+    SendLine("^C4In Un-Exitable Room, transporting.."_c);
     PauseKey();
     room = 1;
     LoadRoom(room, gs.currentRoom, gs.currentExtended, gs.extendedIndex);

@@ -330,6 +330,43 @@ TEST_F(CallerVisit, AliasOfAnotherCharacterIsRefusedAtCreation) {
   EXPECT_EQ(StrAt(u, 1, "alias"), "GRIMBOLD");
 }
 
+TEST_F(CallerVisit, BbsNameOfAnotherCharacterSendsTheCallerToChooseAnAlias) {
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = harness::MakeCharacter("Old Hand");
+  users[0].alias = "NEWCOMER";
+  WriteUsers(users);
+  auto r = Visit("Newcomer", " BTHORIN\rNFNH GYQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_NE(r.transcript.find("Would you like to use your (B)bs name or an (A)lias?B\r\n"
+                              "Another character already bears that name!\r\n"
+                              "Enter an Alias, from 1-25 chars:  THORIN\r\n"),
+            std::string::npos)
+      << Printable(r.transcript);
+  std::string u = Users();
+  EXPECT_EQ(StrAt(u, 2, "bbsAlias"), "Newcomer");
+  EXPECT_EQ(StrAt(u, 2, "alias"), "THORIN");
+}
+
+TEST_F(CallerVisit, BoardTextReachesTheRecordOnlyAsPrintableBytes) {
+  // Taken as the BBS name, the alias is the character's key and its name.
+  auto r = Visit("Bad\x1b]0;owned\x07\x1b[2JGuy", CreationKeys('F', 'H', 'N') + "YQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  std::string u = Users();
+  EXPECT_EQ(StrAt(u, 1, "bbsAlias"), "Bad]0;owned[2JGuy");
+  EXPECT_EQ(StrAt(u, 1, "alias"), "Bad]0;owned[2JGuy");
+  EXPECT_EQ(r.transcript.find('\x07'), std::string::npos);
+
+  // A character stored raw by an older game is found under the clean alias
+  // and keeps the clean one.
+  std::vector<CharacterRecord> users(25, BlankCharacter());
+  users[0] = harness::MakeCharacter("Old\x1b[5mTimer");
+  WriteUsers(users);
+  r = Visit("Old\x1b[5mTimer", "  Q");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Hello new user!"), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(StrAt(Users(), 1, "bbsAlias"), "Old[5mTimer");
+}
+
 TEST_F(CallerVisit, ReturningCallerIsFoundByTheFirst25CharactersOfALongAlias) {
   const std::string longAlias = "Abcdefghij Klmnopqrst Uvwxyz";  // 28 characters
   const std::string thirty = longAlias + "12";

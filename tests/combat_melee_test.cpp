@@ -231,4 +231,161 @@ TEST(Melee, PrimeEvilForcesEveryLaterFight) {
   EXPECT_EQ(Count(s.out(), "You have defeated the RABBIT!"), 1u);
 }
 
+// The spiker always hits (bonus 10 against armor class 10) for 11 and
+// lives long (900 hit points); the character has 500 hit points, fights
+// three rounds and then runs.
+TEST(Melee, SpecialAttacksOfTheMonsterFought) {
+  struct Case {
+    const char* name;
+    int code;
+    const char* monster;
+    const char* weapon;  // the character's
+    int weaponBonus;
+    std::vector<std::string> seen;
+    std::vector<std::string> unseen;
+  };
+  const std::string kDestroyed = "The Monster Destroys your Weapon!\r\n" + kPause;
+  const std::vector<Case> cases = {
+      {"none", 0, "SPIKER", "SWORD", 0, {"SPIKE Hits you for 11 points damage!"}, {"hits you for 12"}},
+      {"outside the table", 13, "SPIKER", "SWORD", 0, {"SPIKE Hits you for 11 points damage!"}, {}},
+      {"weapon destroyed", 4, "SPIKER", "SWORD", 0,
+       {"\r\nThe Monster Destroys your Weapon!\r\n" + kPause + "You are dazed as the \r\n"}, {}},
+      {"a magic weapon is not destroyed", 4, "SPIKER", "SWORD", 1, {}, {kDestroyed}},
+      {"venom kills", 6, "SPIKER", "SWORD", 0,
+       {"The monster releases a deadly venom and kills you instantly\r\n",
+        "SPIKE Hits you for 11 points damage!\r\nYOU HAVE DIED!\r\n"},
+       {}},
+      {"disease", 7, "SPIKER", "SWORD", 0, {"You become Diseased!\r\n"}, {}},
+      {"a little venom", 8, "SPIKER", "SWORD", 0,
+       {"You take a small amount of damage from the Venom!\r\n"}, {}},
+      {"only magic harms it", 9, "SPIKER", "SWORD", 0, {}, {"hits the monster for"}},
+      {"a magic weapon harms it", 9, "SPIKER", "SWORD", 1, {"SWORD hits the monster for"}, {}},
+      {"silver cannot harm it", 10, "SPIKER", "SILVER DAGGER", 0, {}, {"hits the monster for"}},
+      {"a plain dagger can", 10, "SPIKER", "DAGGER", 0, {"DAGGER hits the monster for"}, {}},
+      {"claws of a lion", 3, "MOUNTAIN LION", "SWORD", 0, {"CLAW Hits you for 3 points damage!"},
+       {"SPIKE Hits"}},
+      {"claws of a bear", 3, "GRIZZLY BEAR", "SWORD", 0, {"CLAW Hits you for 8 points damage!"}, {}},
+      {"one more", 11, "SPIKER", "SWORD", 0, {"SPIKE Hits you for 12 points damage!"},
+       {"for 11 points damage!"}},
+      {"two more", 12, "SPIKER", "SWORD", 0, {"SPIKE Hits you for 13 points damage!"},
+       {"for 11 points damage!"}},
+      {"a bite after the third message", 2, "SPIKER", "SWORD", 0,
+       {"BITE Hits you for 10 points damage!"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.NoRat();
+    Armed(f, 8, c.weaponBonus);
+    f.me().weapons[1].name = c.weapon;
+    f.me().equippedWeapon = c.weapon;
+    f.me().hitPoints = 500;
+    f.me().maxHitPoints = 500;
+    MonsterRecord& m = Foe(f, 2, c.monster, 900);
+    m.weaponName = "SPIKE";
+    m.weaponBonus = 10;
+    f.world.options[1] = static_cast<int16_t>(c.code);
+    Session s;
+    Play(s, f, AttackMonster(2) + "FFF" + Repeat("R ", 40) + "X");
+    const std::string fight = Between(s.out(), "Enter Monster Number:", "turn and run!");
+    const std::string& text = fight.empty() ? s.out() : fight;
+    for (const std::string& line : c.seen) EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const std::string& line : c.unseen) EXPECT_EQ(text.find(line), std::string::npos) << line;
+    const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+    const MonsterRecord after = harness::ReadMonsters(s.dir.path()).at(1);
+    switch (c.code) {
+      case 4:
+        if (c.weaponBonus < 1) {
+          EXPECT_EQ(me.equippedWeapon, "");
+          EXPECT_EQ(me.weaponDamage, 0);
+          EXPECT_EQ(me.weapons[1].name, "");
+          EXPECT_EQ(me.weapons[1].weight, 0);
+          EXPECT_EQ(me.weightLeft, 26 - 1);  // the sword's weight is free again
+        } else {
+          EXPECT_EQ(me.equippedWeapon, "SWORD");
+        }
+        break;
+      case 6: EXPECT_EQ(me.hitPoints, -50); break;
+      case 7: EXPECT_EQ(me.condition, "DISEASED"); break;
+      case 9:
+      case 10: EXPECT_EQ(after.hitPoints == 900, c.seen.empty()); break;
+      case 3: EXPECT_EQ(after.weaponName, "CLAW"); break;
+      default: break;
+    }
+  }
+}
+
+// Strength goes for good, one point for every blow that lands.
+TEST(Melee, StrengthDrainedByEveryHit) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  f.me().hitPoints = 500;
+  MonsterRecord& m = Foe(f, 2, "SPIKER", 900);
+  m.weaponName = "SPIKE";
+  m.weaponBonus = 10;
+  f.world.options[1] = 5;
+  Session s;
+  Play(s, f, AttackMonster(2) + "FFF" + Repeat("R ", 40) + "X");
+  const size_t hits = Count(s.out(), "SPIKE Hits you for");
+  EXPECT_GE(hits, 3u);
+  EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).strength, 14 - static_cast<int>(hits));
+}
+
+// A monster that falls on the character on its own is fought without its
+// special attack: the fight has no monster number.
+TEST(Melee, AnAmbushBringsNoSpecialAttack) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  f.me().hitPoints = 500;
+  MonsterRecord& m = Foe(f, 2, "SPIKER", 900, 11);
+  m.weaponName = "SPIKE";
+  m.weaponBonus = 10;
+  m.alignment = "EVIL";
+  f.world.options[1] = 6;
+  Session s;
+  Play(s, f, Repeat("R ", 60) + "X");
+  EXPECT_GE(Count(s.out(), "The SPIKER Attacks you!"), 1u);
+  EXPECT_GE(Count(s.out(), "SPIKE Hits you for 11 points damage!"), 1u);
+  EXPECT_EQ(Count(s.out(), "deadly venom"), 0u);
+}
+
+// Thieves count down the thieves' guild quest; other names do not.
+TEST(Melee, KilledThievesCountForTheQuest) {
+  struct Case {
+    const char* name;
+    int counter;
+  };
+  const std::vector<Case> cases = {{"THIEF", 2}, {"MASTER THIEF", 2}, {"THIEVES", 3}, {"thief", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.NoRat();
+    Armed(f);
+    f.me().questCounter = 3;
+    Foe(f, 2, c.name, 1);
+    Session s;
+    Play(s, f, AttackMonster(2) + "F X");
+    EXPECT_EQ(Count(s.out(), std::string("You have defeated the ") + c.name + "!"), 1u);
+    EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).questCounter, c.counter);
+  }
+}
+
+// At the last level a kill still tells of the experience but adds none.
+TEST(Melee, NoExperienceAtTheLastLevel) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  f.me().level = 7;
+  f.me().experience = 30000;
+  Foe(f, 2, "RABBIT", 1).experience = 40;
+  Session s;
+  Play(s, f, AttackMonster(2) + "F X");
+  EXPECT_EQ(Count(s.out(), "You have defeated the RABBIT!\r\n"
+                           "For defeating this Monster, you gain:  40 Experience!\r\n"),
+            1u);
+  EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).experience, 30000);
+}
+
 }  // namespace

@@ -63,9 +63,14 @@ class DropFile : public ::testing::Test {
     dir_ = mkdtemp(templ.data());
     gfiles_ = dir_.string() + "/";
     gDoor = DoorState{};
+    // Reading the drop file locks the game directory: each test its own,
+    // so that tests running side by side never turn each other away.
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
   }
   void TearDown() override {
     DoorExit();
+    fs::current_path(previous_);
     fs::remove_all(dir_);
   }
 
@@ -87,6 +92,7 @@ class DropFile : public ::testing::Test {
   std::vector<std::string> Lines() const { return TypicalLines(gfiles_); }
 
   fs::path dir_;
+  fs::path previous_;
   std::string gfiles_;
 };
 
@@ -150,6 +156,26 @@ TEST_F(DropFile, TextFieldsAreCut) {
   EXPECT_EQ(gDoor.drop.lastOnDate, "12/01/2026");
   EXPECT_EQ(gDoor.drop.baudText, "11520");
   EXPECT_EQ(gDoor.drop.systemName, std::string(51, 's'));
+}
+
+TEST_F(DropFile, AliasKeepsOnlyPrintableBytes) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string alias;
+  } cases[] = {
+      {"colour sequence", "\x1b[1;31mRED\x1b[0m", "[1;31mRED[0m"},
+      {"title-setting string and bell", "\x1b]0;owned\x07" "Bob", "]0;ownedBob"},
+      {"colour code, tab, backspace, DEL", "\x03" "4Al\tan\b\x7f", "4Alan"},
+      {"code page 437 letters stay, 255 goes", "Ren\x82 \xE1\xFE\xFF", "Ren\x82 \xE1\xFE"},
+      {"cut to 30 after cleaning", std::string(10, '\x1b') + std::string(35, 'A'), std::string(30, 'A')},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Lines();
+    lines[1] = c.line;
+    Read(Write(lines));
+    EXPECT_EQ(gDoor.drop.userAlias, c.alias) << c.what;
+  }
 }
 
 TEST_F(DropFile, FlagsAreTrueOnlyForOne) {

@@ -242,23 +242,41 @@ TEST(ProgramVisit, MissingClosingScreenIsReported) {
   EXPECT_EQ(CountOf(r.transcript, "Exiting Program"), 1u);
 }
 
-TEST(ProgramVisit, SilentCallerIsWaitedForUntilTheHarnessGivesUp) {
-  // Outside a line input nothing limits the wait: a caller who types
-  // nothing at the opening screen's pause keeps the visit open. The
-  // harness's time-out ends it, so a hung program fails a test instead of
-  // hanging it.
-  Game g;
-  std::string dropPath = g.Write();
-  RunOptions options;
-  options.workDir = g.dir.path();
-  options.args = {dropPath};
-  options.env["DOOR_IDLE_LIMIT"] = "0.5";
-  options.timeoutSeconds = 2;
-  RunResult r = harness::Run(options);
-  EXPECT_TRUE(r.timedOut);
-  EXPECT_EQ(r.exitCode, -1);
-  EXPECT_NE(r.transcript.find("(-*-)"), std::string::npos) << Printable(r.transcript);
-  EXPECT_EQ(r.transcript.find("No Carrier"), std::string::npos);
+TEST(ProgramVisit, SilentCallerIsDroppedAtTheIdleLimitOfEveryWait) {
+  // A caller who types nothing is dropped at the idle limit wherever the
+  // visit waits: the opening screen's pause, a single key of the main menu,
+  // a line. "No Carrier" goes to the local screen and nothing is saved.
+  struct Case {
+    const char* where;
+    bool sysop;
+    std::string keys;
+    std::string tail;  // the end of the transcript
+  } cases[] = {
+      {"the opening pause", false, "", "\r\n(-*-)No Carrier\r\n"},
+      {"a menu key", false, "  ", "M, ?, Q]: No Carrier\r\n"},
+      {"a line input", true, "", "TO Reset Game, enter code:  No Carrier\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Game g;
+    g.drop.sysop = c.sysop;
+    std::string dropPath = g.Write();
+    auto before = Snapshot(g.dir.path());
+    RunOptions options;
+    options.workDir = g.dir.path();
+    options.args = {dropPath};
+    options.env["DOOR_IDLE_LIMIT"] = "0.5";
+    options.keys = c.keys;
+    options.timeoutSeconds = 10;
+    RunResult r = harness::Run(options);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.transcript.ends_with(c.tail)) << Printable(r.transcript);
+    before.erase("door.log");
+    auto after = Snapshot(g.dir.path());
+    after.erase("door.log");
+    EXPECT_EQ(after, before);
+  }
 }
 
 TEST(ProgramVisit, GarbageInEveryRecordDoesNotCrashAVisit) {

@@ -445,7 +445,8 @@ TEST_P(SerialSettingTest, LineFormatKeptAndWholeSettingRestoredAtExit) {
   ConfigureLine();
   WayOut way = GetParam();
   Start([way] {
-    if (way == WayOut::IdleLimit) setenv("DOOR_IDLE_LIMIT", "0", 1);
+    // Long enough for the setting to be looked at while the line waits.
+    if (way == WayOut::IdleLimit) setenv("DOOR_IDLE_LIMIT", "0.5", 1);
     OpenSerial(0);
     SendRaw("ready");
     switch (way) {

@@ -87,6 +87,35 @@ inline bool OpenPseudoLine(PseudoLine& line) {
   return true;
 }
 
+// Starts `program` in `dir` with the drop file as its one argument, standard
+// input /dev/null (nobody at the local keyboard), DOOR_SEED 1 and the usual
+// idle limit; its standard output (the local screen) is read from
+// *localScreen. Returns the process id, -1 when it cannot be started.
+inline pid_t StartDoorProgram(const std::string& program, const std::string& dir, const std::string& drop,
+                              int* localScreen) {
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    close(null);
+    if (chdir(dir.c_str()) != 0) _exit(90);
+    unsetenv("DOOR_IDLE_LIMIT");
+    setenv("DOOR_SEED", "1", 1);
+    std::string name = program.substr(program.find_last_of('/') + 1);
+    execl(program.c_str(), name.c_str(), drop.c_str(), static_cast<char*>(nullptr));
+    _exit(91);
+  }
+  close(out[1]);
+  *localScreen = out[0];
+  return pid;
+}
+
 // Waits (bounded) for the process to end and reaps it; its exit code, or -1
 // when it was killed by a signal or had to be killed because it did not end.
 inline int WaitForExit(pid_t pid, bool* hung = nullptr) {

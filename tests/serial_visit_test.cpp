@@ -46,26 +46,10 @@ class RemoteVisitTest : public ::testing::Test {
   }
 
   void StartDoor() {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    std::string program = harness::DoorGamePath();
-    pid_ = fork();
+    int screen = -1;
+    pid_ = serial_support::StartDoorProgram(harness::DoorGamePath(), dir_.path(), drop_, &screen);
     ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      close(null);
-      if (chdir(dir_.path().c_str()) != 0) _exit(90);
-      unsetenv("DOOR_IDLE_LIMIT");
-      setenv("DOOR_SEED", "1", 1);
-      execl(program.c_str(), "door_game", drop_.c_str(), static_cast<char*>(nullptr));
-      _exit(91);
-    }
-    close(out[1]);
-    local_.Attach(out[0]);
+    local_.Attach(screen);
   }
 
   // Reads the caller's side until `text` arrives after what earlier waits
