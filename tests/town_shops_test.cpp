@@ -2,6 +2,7 @@
 // refusal, selling at half price, stealing at the armory, the fletcher's two
 // kinds of shop and its ammunition, potions and boats; checked on the
 // transcript and on the character record the visit leaves behind.
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -766,6 +767,64 @@ TEST(BoatShop, ABoughtRaftCarriesTheCallerOntoTheWater) {
     EXPECT_EQ(saved.weapons[1].name, "RAFT");
     EXPECT_EQ(saved.gold, 50);
     EXPECT_EQ(saved.location, 1460);
+  }
+}
+
+// The starter world's shops serve a caller who stands in them: each shows
+// its counter, sells, and hands the caller back to the room.
+TEST(StarterWorldShops, EveryKindOfShopTradesInItsRoom) {
+  harness::ScratchDir built;
+  harness::RunOptions build;
+  build.program = harness::ProgramPath("world_build");
+  build.args = {std::string(SOURCE_ROOT) + "/world", built.path() + "/game"};
+  build.workDir = built.path();
+  build.closeStdin = true;
+  ASSERT_EQ(harness::Run(build).exitCode, 0);
+
+  struct Case {
+    int room;
+    std::string keys;
+    std::string shown;  // the room shown after the shop
+    int goldAfter;
+    std::string weapon;  // carried in weapon slot 1 afterwards
+    std::string armor;   // in armor slot 1
+    int stones;
+  };
+  const std::vector<Case> cases = {
+      {69, "B3\r Q", "in a Weapon Shop, blades hanging on every wall", 67, "DAGGER", "", 0},
+      {71, "B1\r", "in an Armory, mail shirts stacked on racks", 60, "", "ROBES", 0},
+      {108, "B9\r Q", "in a Fletcher's shop, bows and quivers everywhere", 74, "", "", 10},
+      {16, "B1\rQ", "in a Potion Shop, coloured flasks glinting on shelves", 25, "BLUE POTION", "",
+       0},
+      {1451, "B1\rQ", "at a Boat Wright's pier on the water's edge", 0, "RAFT", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    harness::ScratchDir s;
+    std::filesystem::copy(built.path() + "/game", s.path(),
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    std::vector<CharacterRecord> users(25, BlankCharacter());
+    users[0] = harness::MakeCharacter(kAlias);
+    users[0].location = static_cast<int16_t>(c.room);
+    WriteUsersFile(s.File("users.dat"), users);
+    harness::DropFileFields drop;
+    drop.alias = kAlias;
+    harness::RunOptions o;
+    o.workDir = s.path();
+    o.args = {harness::WriteDropFile(s.path(), drop)};
+    o.keys = kPad + "E" + kPad + c.keys + kPad + "X" + kPad + "Q" + kPad;
+    o.closeStdin = true;
+    const harness::RunResult r = harness::Run(o);
+    ASSERT_EQ(r.exitCode, 0) << harness::Printable(r.transcript);
+    EXPECT_NE(r.transcript.find("You are " + c.shown), std::string::npos)
+        << harness::Printable(r.transcript);
+    const CharacterRecord saved = harness::ReadUsers(s.path()).at(0);
+    EXPECT_EQ(saved.gold, c.goldAfter);
+    EXPECT_EQ(saved.weapons[1].name, c.weapon);
+    EXPECT_EQ(saved.armors[1].name, c.armor);
+    EXPECT_EQ(saved.stones, c.stones);
+    EXPECT_EQ(saved.location, c.room);
   }
 }
 
