@@ -7,6 +7,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "editor/editor.h"
+#include "editor/field_lines.h"
 #include "game/rules.h"
 
 namespace {
@@ -68,25 +69,24 @@ void EditAlignment() {
   ed.player.alignment = std::string(alignment);
 }
 
-// Keys that set one number from a prompt; H and S set the maximum too.
-int16_t* NumberFor(char key, ColorText& prompt) {
-  CharacterRecord& c = ed.player;
-  switch (key) {
-    case '1': prompt = "^C9Enter new Strength [3-25]:  "_c; return &c.strength;
-    case '2': prompt = "^C9Enter new Intelligence [3-25]:  "_c; return &c.intelligence;
-    case '3': prompt = "^C9Enter new Wisdom [3-25]:  "_c; return &c.wisdom;
-    case '4': prompt = "^C9Enter new Dexterity [3-25]:  "_c; return &c.dexterity;
-    case '5': prompt = "^C9Enter new Constitution [3-25]:  "_c; return &c.constitution;
-    case 'L': prompt = "^C9Enter new Location:  ^CE"_c; return &c.location;
-    case 'E': prompt = "^C9Enter Experience:  [0.32000]^CE"_c; return &c.experience;
-    case 'G': prompt = "^C9Enter new User's Gold:  "_c; return &c.gold;
+constexpr const Field<CharacterRecord>* Player(std::string_view field) { return &kCharacterLayout[field]; }
+
+// The keys that set one field from a prompt; the screen is drawn apart.
+constexpr FieldLine<CharacterRecord> kPlayerPrompts[] = {
+    {'1', {}, "^C9Enter new Strength [3-25]:  "_c, Player("strength")},
+    {'2', {}, "^C9Enter new Intelligence [3-25]:  "_c, Player("intelligence")},
+    {'3', {}, "^C9Enter new Wisdom [3-25]:  "_c, Player("wisdom")},
+    {'4', {}, "^C9Enter new Dexterity [3-25]:  "_c, Player("dexterity")},
+    {'5', {}, "^C9Enter new Constitution [3-25]:  "_c, Player("constitution")},
+    {'N', {}, "^C9Enter new Alias:  "_c, Player("alias")},
+    {'L', {}, "^C9Enter new Location:  ^CE"_c, Player("location")},
+    {'E', {}, "^C9Enter Experience:  [0.32000]^CE"_c, Player("experience")},
+    {'G', {}, "^C9Enter new User's Gold:  "_c, Player("gold")},
     // The weight left keeps its value until the game recomputes it.
-    case 'W': prompt = "^C9Enter new User's Maxweight:  "_c; return &c.weightCapacity;
-    case 'H': prompt = "^C9Enter new Hit Points:  "_c; return &c.hitPoints;
-    case 'S': prompt = "^C9Enter new Spell Points:  "_c; return &c.spellPoints;
-    default: return nullptr;
-  }
-}
+    {'W', {}, "^C9Enter new User's Maxweight:  "_c, Player("weightCapacity")},
+    {'H', {}, "^C9Enter new Hit Points:  "_c, Player("hitPoints")},
+    {'S', {}, "^C9Enter new Spell Points:  "_c, Player("spellPoints")},
+};
 
 }  // namespace
 
@@ -105,15 +105,10 @@ void PlayerEditor() {
     char key = GetKeyFrom("Q][NALEGWHS12345");
     NewLine();
     CharacterRecord& c = ed.player;
-    ColorText prompt{};
-    if (int16_t* field = NumberFor(key, prompt); field != nullptr) {
-      SendText(prompt);
-      *field = TypedNumber();
+    if (AskFieldLines<CharacterRecord>(kPlayerPrompts, key, c)) {
+      // Both current and maximum, so a dead character comes back whole.
       if (key == 'H') c.maxHitPoints = c.hitPoints;
       if (key == 'S') c.maxSpellPoints = c.spellPoints;
-    } else if (key == 'N') {
-      SendText("^C9Enter new Alias:  "_c);
-      c.alias = TypedText(25);
     } else if (key == 'A') {
       EditAlignment();
     }

@@ -11,6 +11,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "editor/editor.h"
+#include "editor/field_lines.h"
 
 namespace {
 
@@ -161,10 +162,7 @@ void RoomEditor() {
         break;
       }
       case '8': ToggleSecretDoor(); break;
-      case '9':
-        SendText("^CEEnter New Terrain:  ^C9"_c);
-        room.terrain = TypedText(25);
-        break;
+      case '9': AskField("^CEEnter New Terrain:  ^C9"_c, kRoomLayout["terrain"], room); break;
       case 'E': EditExtendedDescription(n); break;
       case 'M': n = JumpToRoom(n); break;
       case ']': if (n < kLastRoom) ++n; break;

@@ -64,6 +64,15 @@ struct Editor : harness::GameDir {
     return Again(dropPath, menuKeys, code, quit);
   }
 
+  // Run, expecting it to end normally (or by the hang-up) with `seen`
+  // somewhere in the transcript.
+  harness::RunResult RunSeeing(const std::string& menuKeys, const std::string& seen, bool quit = true) const {
+    harness::RunResult r = Run(menuKeys, "", quit);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_NE(r.transcript.find(seen), std::string::npos) << harness::Printable(r.transcript);
+    return r;
+  }
+
   // Another run on the files the last one left.
   harness::RunResult Again(const std::string& dropPath, const std::string& menuKeys,
                            const std::string& code = "", bool quit = true) const {

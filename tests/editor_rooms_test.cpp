@@ -132,9 +132,7 @@ TEST(EditorRooms, EachKeyChangesItsFieldAndTheRoomIsWritten) {
     Editor e;
     // An up flag with no destination is cleared by whatever key is pressed.
     e.world.rooms[0].exitOpen[4] = 1;
-    RunResult r = e.Run("V" + c.keys + "0");
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("V" + c.keys + "0", c.seen);
     std::vector<RoomRecord> expected = e.world.rooms;
     expected[0].exitOpen[4] = 0;
     c.change(expected[0]);
@@ -170,9 +168,7 @@ TEST(EditorRooms, PagingAndJumpsStayWithinOneTo5000) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Editor e;
-    RunResult r = e.Run("V" + c.keys + "0");
-    EXPECT_EQ(r.exitCode, 0) << r.errors;
-    EXPECT_NE(r.transcript.find(c.seen), std::string::npos) << Printable(r.transcript);
+    e.RunSeeing("V" + c.keys + "0", c.seen);
     // Looking at rooms changes none of them.
     EXPECT_EQ(ReadRooms(e.dir.path()), e.world.rooms);
   }

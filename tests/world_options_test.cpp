@@ -314,3 +314,35 @@ TEST(WorldOptions, ErasingIntoFullCataloguesLosesTheItemsButStillEnds) {
   EXPECT_EQ(erased.bbsAlias, "");
   EXPECT_EQ(erased.weapons[1], WeaponRecord{});
 }
+
+TEST(WorldOptions, LookingAtACarriedItemShowsItsInscription) {
+  struct Case {
+    int special;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {0, "It is just a normal RUNED SWORD\r\n"},
+      {1, "The words Yado Xor Lor are inscribed on the RUNED SWORD\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.special);
+    Fixture f;
+    f.me().weapons[1] = Carried("DAGGER", "FTMC", 4);
+    f.me().weapons[2] = WeaponRecord{"RUNED SWORD", "FT", static_cast<int16_t>(c.special), 0, 8, 1, 4};
+    const Visit v = InOptions(f, "URUNED SWORD\r Q");
+    EXPECT_EQ(v.options, kOptions + "U\r\nDAGGER\r\nRUNED SWORD\r\nWhich Weapon do you want to look at:  "
+                                    "RUNED SWORD\r\n" + c.shown + town_test::kPause + kOptions + "Q\r\n")
+        << harness::Printable(v.out);
+    EXPECT_EQ(v.me.turnsLeft, 100);
+  }
+}
+
+TEST(WorldOptions, WordsOfPowerAreSpokenFromTheMenuForNoTurn) {
+  Fixture f;
+  f.me().weapons[1] = WeaponRecord{"RUNED SWORD", "FT", 6, 0, 8, 1, 4};  // Ris Jal: Knock
+  const Visit v = InOptions(f, "YRJ\r Q");
+  EXPECT_NE(v.options.find(kOptions + "Y\r\n"), std::string::npos) << harness::Printable(v.out);
+  EXPECT_NE(v.options.find("You cast Knock!\r\n" + town_test::kPause + kOptions + "Q\r\n"), std::string::npos)
+      << harness::Printable(v.out);
+  EXPECT_EQ(v.me.turnsLeft, 100);
+}
