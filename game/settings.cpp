@@ -17,7 +17,9 @@
 #include <toml++/toml.h>
 
 #include "data/toml_guard.h"
+#include "door/cp437.h"
 #include "door/files.h"
+#include "door/text.h"
 #include "door/output.h"
 #include "door/runtime.h"
 
@@ -104,6 +106,19 @@ std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
   return "";
 }
 
+std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
+  for (const auto& [key, value] : caller) {
+    std::string name(key.str());
+    if (name != "charset") return Where(key.source()) + ": unknown setting caller." + name;
+    const auto* text = value.as_string();
+    std::string charset = text == nullptr ? std::string() : LowerAscii(text->get());
+    if (charset != "cp437" && charset != "utf-8")
+      return Where(value.source()) + ": caller.charset must be \"cp437\" or \"utf-8\"";
+    out.callerUtf8 = charset == "utf-8";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseSettings(std::string_view text, GameSettings& out) {
@@ -117,19 +132,22 @@ std::string ParseSettings(std::string_view text, GameSettings& out) {
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
-    if (name != "reset" && name != "new_map" && name != "board")
+    if (name != "reset" && name != "new_map" && name != "board" && name != "caller")
       return Where(key.source()) + ": unknown setting " + name;
     const auto* table = value.as_table();
     if (table == nullptr) return Where(value.source()) + ": " + name + " must be a table ([" + name + "])";
     std::string fault = name == "reset"     ? ParseResetTable(*table, out)
                         : name == "new_map" ? ParseNewMapTable(*table, out)
+                        : name == "caller"  ? ParseCallerTable(*table, out)
                                             : ParseBoardTable(*table, out);
     if (!fault.empty()) return fault;
   }
   return "";
 }
 
-void LoadSettings() {
+namespace {
+
+void ReadSettingsFile() {
   gSettings = GameSettings{};
   std::string path = MatchFileName(kSettingsFile);
   struct stat st {};
@@ -162,6 +180,13 @@ void LoadSettings() {
     EndProgram(1);
   }
   gSettings = parsed;
+}
+
+}  // namespace
+
+void LoadSettings() {
+  ReadSettingsFile();
+  ChooseCallerCharset(gSettings.callerUtf8);
 }
 
 int NewMapActionFor(std::string_view typed, const GameSettings& settings) {

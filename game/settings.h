@@ -47,6 +47,9 @@ struct GameSettings {
   // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
   // the board is the sysop ([board] sysop_level).
   int sysopLevel = 255;
+  // The caller's terminal ([caller] charset): code page 437 as board
+  // terminals have it, or UTF-8 (DOOR_CHARSET may say otherwise for a visit).
+  bool callerUtf8 = false;
 };
 
 extern GameSettings gSettings;
@@ -92,7 +95,14 @@ inline constexpr const char* kDefaultSettingsText =
     "[board]\n"
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
     "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
-    "sysop_level = 255\n";
+    "sysop_level = 255\n"
+    "\n"
+    "[caller]\n"
+    "# The caller's terminal: \"cp437\" (the board terminals' own) or \"utf-8\".\n"
+    "# With utf-8 everything shown is sent as UTF-8 and typed characters are\n"
+    "# read as UTF-8; the files stay code page 437. DOOR_CHARSET overrides it\n"
+    "# for one visit.\n"
+    "charset = \"cp437\"\n";
 
 // Parses the text of a settings file into `out` (starting from the
 // defaults). Returns an empty string, or what is wrong with the text.
