@@ -104,6 +104,18 @@ inline constexpr const char* kDefaultSettingsText =
     "# for one visit.\n"
     "charset = \"cp437\"\n";
 
+// The installed file's text with these values in place of the defaults
+// (the comments stay).
+std::string SettingsFileText(const GameSettings& settings);
+
+// Settings for a new installation: every reset and new-map code drawn anew
+// from the system's random source (none of them a built-in default), and
+// the reset alias empty, so only the sysop is offered the prompt.
+GameSettings FreshInstallSettings();
+
+// The codes of the settings, one line per prompt, for the sysop to note.
+std::string CodesSummary(const GameSettings& settings);
+
 // Parses the text of a settings file into `out` (starting from the
 // defaults). Returns an empty string, or what is wrong with the text.
 std::string ParseSettings(std::string_view text, GameSettings& out);
