@@ -71,10 +71,13 @@ struct RecordLayout {
     return nullptr;
   }
   // An unknown name throws; in a constant expression it stops the compile.
+  // Walks the fields itself rather than testing Find's pointer: with the
+  // undefined-behaviour sanitizer on, the compiler cannot fold a pointer
+  // test in a constant expression.
   constexpr const Field<R>& operator[](std::string_view fieldName) const {
-    const Field<R>* f = Find(fieldName);
-    if (!f) throw std::out_of_range("no such field");
-    return *f;
+    for (const Field<R>& f : fields)
+      if (f.name == fieldName) return f;
+    throw std::out_of_range("no such field");
   }
 };
 
