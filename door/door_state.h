@@ -40,10 +40,17 @@ struct DropFileInfo {
   uint8_t dataBits = 0;         // line 30, first character
   char parityChar = 0;          // line 30, second character
   uint8_t stopBits = 0;         // line 30, third character
+  // DOOR.SYS and DOOR32.SYS only: the caller's security level on the board,
+  // which makes the sysop once it reaches the board's sysop level.
+  int32_t boardSecurity = 0;
 };
+
+// Which kind of drop file the board wrote, chosen by its file name.
+enum class DropFormat { kChainTxt, kDoorSys, kDoor32Sys };
 
 struct DoorState {
   DropFileInfo drop;
+  DropFormat dropFormat = DropFormat::kChainTxt;
   bool remoteCaller = false;   // output goes to the serial line too; keys come from it
   bool ansiOn = false;         // colour codes become ANSI sequences only when set
   int serialPort = 0;          // 0-3, from drop-file line 21

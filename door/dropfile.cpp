@@ -1,4 +1,4 @@
-// The CHAIN.TXT drop file. Boards differ in the details (LF or CR LF, extra
+// The drop file: CHAIN.TXT, or DOOR.SYS and DOOR32.SYS by their names. Boards differ in the details (LF or CR LF, extra
 // lines, integers where others write decimals), so reading is lenient where
 // that loses nothing, and strict where a wrong value would mislead the game.
 #include "door/dropfile.h"
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -16,14 +17,21 @@
 
 #include "door/door_state.h"
 #include "door/files.h"
+#include "door/game_lock.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
+#include "door/telnet_line.h"
 
 namespace {
 
 constexpr size_t kDropLines = 30;
 constexpr size_t kLastUsedLine = 21;
+// DOOR.SYS has 52 lines; the game reads up to the alias in line 36 and
+// needs the first 20. DOOR32.SYS has 11, all of them needed.
+constexpr size_t kDoorSysLines = 52;
+constexpr size_t kDoorSysMinimum = 20;
+constexpr size_t kDoor32Lines = 11;
 
 [[noreturn]] void DropFileMissing() {
   LocalLine("Parameter file NOT found/read (ie. CHAIN.TXT).");
@@ -32,7 +40,7 @@ constexpr size_t kLastUsedLine = 21;
 
 // The file's lines (CR LF or LF, a Ctrl-Z ends the text); false when it
 // cannot be opened or read.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+bool ReadLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines) {
   int fd = open(MatchFileName(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string bytes;
@@ -52,7 +60,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   size_t end = bytes.find('\x1a');
   if (end != std::string::npos) bytes.resize(end);
   size_t start = 0;
-  while (start < bytes.size() && lines.size() < kDropLines) {
+  while (start < bytes.size() && lines.size() < maxLines) {
     size_t lf = bytes.find('\n', start);
     std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -171,7 +179,149 @@ void OpenLogFile() {
   gDoor.logFd = fd;
 }
 
+std::string UpperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The drop file's kind, by its name: DOOR.SYS and DOOR32.SYS in any case;
+// every other name is CHAIN.TXT.
+DropFormat FormatForName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = UpperCased(slash == std::string::npos ? path : path.substr(slash + 1));
+  if (name == "DOOR.SYS") return DropFormat::kDoorSys;
+  if (name == "DOOR32.SYS") return DropFormat::kDoor32Sys;
+  return DropFormat::kChainTxt;
+}
+
+// How the caller is reached, whatever the drop file's kind.
+enum class LineKind { kLocal, kSerial, kSocket };
+struct CallerLine {
+  LineKind kind = LineKind::kLocal;
+  int socket = -1;
+};
+
+void ReadChainTxt(const DropReader& in, DropFileInfo& d, CallerLine& line) {
+  d.userNumber = in.Int<int16_t>(1);
+  // The alias becomes the key and the name of a character that other
+  // callers see, so it is made safe before anything uses it.
+  d.userAlias = Cut(PrintableOnly(in.Line(2)), 30);
+  d.realName = Cut(in.Line(3), 14);
+  d.callSign = Cut(in.Line(4), 8);
+  d.callerAge = in.Int<uint8_t>(5);
+  d.callerSex = in.Line(6).empty() ? '\0' : in.Line(6)[0];
+  d.callerGold = in.Real(7);
+  d.lastOnDate = Cut(in.Line(8), 10);
+  d.screenColumns = in.Int<uint8_t>(9);
+  d.screenLines = in.Int<uint8_t>(10);
+  d.securityLevel = in.Int<uint8_t>(11);
+  d.coSysop = in.Flag(12);
+  d.sysopCaller = in.Flag(13);
+  d.ansiCapable = in.Flag(14);
+  d.remoteCaller = in.Flag(15);
+  d.secondsLeft = in.Real(16);
+  d.gfilesPath = Cut(Slashes(in.Line(17)), 80);
+  d.dataPath = Cut(in.Line(18), 80);
+  d.logFileName = Cut(Slashes(in.Line(19)), 255);
+  d.baudText = Cut(in.Line(20), 5);
+  d.comPort = in.Int<uint8_t>(21);
+  d.systemName = Cut(in.Line(22), 51);
+  d.sysopName = Cut(in.Line(23), 51);
+  d.logonTime = in.Int<int32_t>(24);
+  d.secondsOn = in.Int<int32_t>(25);
+  d.uploadedKb = in.Int<int16_t>(26);
+  d.uploadCount = in.Int<int16_t>(27);
+  d.downloadedKb = in.Int<int16_t>(28);
+  d.downloadCount = in.Int<int16_t>(29);
+  const std::string& comm = in.Line(30);
+  d.dataBits = static_cast<uint8_t>(ParseLeadingInt(comm.substr(0, 1)));
+  d.parityChar = comm.size() > 1 ? comm[1] : '\0';
+  d.stopBits = static_cast<uint8_t>(ParseLeadingInt(comm.size() > 2 ? comm.substr(2, 1) : ""));
+  line.kind = d.remoteCaller ? LineKind::kSerial : LineKind::kLocal;
+}
+
+void ReadDoorSys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
+  // Line 1: "COM0:" (or empty) is a caller at the board's own screen,
+  // "COM1:".."COM4:" a caller on that port.
+  std::string port = UpperCased(Trimmed(in.Line(1)));
+  if (!port.empty() && port.back() == ':') port.pop_back();
+  int comPort = 0;
+  if (port.size() == 4 && port.compare(0, 3, "COM") == 0 && port[3] >= '0' && port[3] <= '9') {
+    comPort = port[3] - '0';
+  } else if (!port.empty()) {
+    in.BadNumber(1);
+  }
+  if (comPort > 4) in.BadNumber(1);
+  d.comPort = static_cast<uint8_t>(comPort);
+  d.remoteCaller = comPort != 0;
+  d.realName = Cut(in.Line(10), 14);
+  const std::string& alias = in.Line(36);
+  d.userAlias = Cut(PrintableOnly(Trimmed(alias).empty() ? in.Line(10) : alias), 30);
+  d.boardSecurity = static_cast<int32_t>(in.Integer(15, -1000000, 1000000));
+  d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
+  d.secondsLeft = in.Real(18);
+  d.ansiCapable = UpperCased(Trimmed(in.Line(20))) == "GR";
+  d.sysopName = Cut(in.Line(35), 51);
+  const std::string sysop = UpperCased(Trimmed(in.Line(35)));
+  d.sysopCaller = !sysop.empty() && UpperCased(Trimmed(in.Line(10))) == sysop;
+  line.kind = d.remoteCaller ? LineKind::kSerial : LineKind::kLocal;
+}
+
+void ReadDoor32Sys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
+  const int64_t comm = in.Integer(1, -1000, 1000);
+  if (comm < 0 || comm > 2) in.BadNumber(1);
+  const int64_t handle = in.Integer(2, -1, 1000000);
+  d.userNumber = in.Int<int16_t>(5);
+  d.realName = Cut(in.Line(6), 14);
+  const std::string& alias = in.Line(7);
+  d.userAlias = Cut(PrintableOnly(Trimmed(alias).empty() ? in.Line(6) : alias), 30);
+  d.boardSecurity = static_cast<int32_t>(in.Integer(8, -1000000, 1000000));
+  d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
+  d.secondsLeft = static_cast<double>(in.Integer(9, -1000000, 1000000)) * 60.0;
+  d.ansiCapable = in.Integer(10, -1000, 1000) >= 1;
+  d.remoteCaller = comm != 0;
+  if (comm == 1) {
+    line.kind = LineKind::kSerial;
+  } else if (comm == 2) {
+    line.kind = LineKind::kSocket;
+    line.socket = static_cast<int>(handle);
+  }
+}
+
+// The board's connection: a serial line only where MODEM.CFG names one, the
+// socket of a telnet board, and otherwise standard input and output, where
+// a board on this system runs its doors.
+void StartCallerLine(const std::string& path, const CallerLine& line) {
+  gDoor.remoteCaller = false;
+  if (line.kind == LineKind::kSocket) {
+    std::string fault = OpenTelnetLine(line.socket);
+    if (!fault.empty()) {
+      LocalLine("Drop file " + path + ": line 2 (the caller's socket) " + fault + ".");
+      EndProgram(1);
+    }
+    gDoor.remoteCaller = true;
+  } else if (line.kind == LineKind::kSerial && ModemConfigPresent()) {
+    gDoor.remoteCaller = true;
+    OpenSerial(gDoor.serialPort);
+  }
+}
+
+// The log file: line 17's directory and line 19's name, with a slash
+// between them when line 17 does not end in one.
+std::string LogPathFor(const DropFileInfo& d) {
+  std::string dir = d.gfilesPath;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return Cut(dir + d.logFileName, 80);
+}
+
 }  // namespace
+
+void ApplySysopLevel(int sysopLevel) {
+  if (gDoor.dropFormat == DropFormat::kChainTxt) return;
+  if (gDoor.drop.boardSecurity >= sysopLevel) gDoor.drop.sysopCaller = true;
+}
 
 double SecondsNow() {
   timespec ts{};
@@ -217,62 +367,49 @@ void ReadDropFile(int argc, char** argv) {
     EndProgram(1);
   }
   const std::string path = argv[1];
+  const DropFormat format = FormatForName(path);
+  size_t maxLines = kDropLines;
+  size_t minimum = kLastUsedLine;
+  if (format == DropFormat::kDoorSys) {
+    maxLines = kDoorSysLines;
+    minimum = kDoorSysMinimum;
+  } else if (format == DropFormat::kDoor32Sys) {
+    maxLines = minimum = kDoor32Lines;
+  }
   std::vector<std::string> lines;
-  if (!ReadLines(path, lines)) DropFileMissing();
-  // Everything the game uses lies in lines 1-21; a file that stops sooner
-  // is not a drop file this program can trust.
-  if (lines.size() < kLastUsedLine) DropFileMissing();
+  if (!ReadLines(path, maxLines, lines)) DropFileMissing();
+  // A file that stops before the lines the game uses is not a drop file
+  // this program can trust.
+  if (lines.size() < minimum) DropFileMissing();
 
   DropReader in{path, lines};
   DropFileInfo d;
-  d.userNumber = in.Int<int16_t>(1);
-  // The alias becomes the key and the name of a character that other
-  // callers see, so it is made safe before anything uses it.
-  d.userAlias = Cut(PrintableOnly(in.Line(2)), 30);
-  d.realName = Cut(in.Line(3), 14);
-  d.callSign = Cut(in.Line(4), 8);
-  d.callerAge = in.Int<uint8_t>(5);
-  d.callerSex = in.Line(6).empty() ? '\0' : in.Line(6)[0];
-  d.callerGold = in.Real(7);
-  d.lastOnDate = Cut(in.Line(8), 10);
-  d.screenColumns = in.Int<uint8_t>(9);
-  d.screenLines = in.Int<uint8_t>(10);
-  d.securityLevel = in.Int<uint8_t>(11);
-  d.coSysop = in.Flag(12);
-  d.sysopCaller = in.Flag(13);
-  d.ansiCapable = in.Flag(14);
-  d.remoteCaller = in.Flag(15);
-  d.secondsLeft = in.Real(16);
-  d.gfilesPath = Cut(Slashes(in.Line(17)), 80);
-  d.dataPath = Cut(in.Line(18), 80);
-  d.logFileName = Cut(Slashes(in.Line(19)), 255);
-  d.baudText = Cut(in.Line(20), 5);
-  d.comPort = in.Int<uint8_t>(21);
-  d.systemName = Cut(in.Line(22), 51);
-  d.sysopName = Cut(in.Line(23), 51);
-  d.logonTime = in.Int<int32_t>(24);
-  d.secondsOn = in.Int<int32_t>(25);
-  d.uploadedKb = in.Int<int16_t>(26);
-  d.uploadCount = in.Int<int16_t>(27);
-  d.downloadedKb = in.Int<int16_t>(28);
-  d.downloadCount = in.Int<int16_t>(29);
-  const std::string& comm = in.Line(30);
-  d.dataBits = static_cast<uint8_t>(ParseLeadingInt(comm.substr(0, 1)));
-  d.parityChar = comm.size() > 1 ? comm[1] : '\0';
-  d.stopBits = static_cast<uint8_t>(ParseLeadingInt(comm.size() > 2 ? comm.substr(2, 1) : ""));
+  CallerLine line;
+  switch (format) {
+    case DropFormat::kChainTxt: ReadChainTxt(in, d, line); break;
+    case DropFormat::kDoorSys: ReadDoorSys(in, d, line); break;
+    case DropFormat::kDoor32Sys: ReadDoor32Sys(in, d, line); break;
+  }
 
   // An empty alias would match every free character slot.
   if (Trimmed(d.userAlias).empty()) {
-    LocalLine("Drop file " + path + ": line 2 (the caller's alias) is empty.");
+    const char* where = format == DropFormat::kDoorSys     ? "lines 36 and 10"
+                        : format == DropFormat::kDoor32Sys ? "lines 7 and 6"
+                                                           : "line 2";
+    LocalLine("Drop file " + path + ": " + where + " (the caller's alias) is empty.");
     EndProgram(1);
   }
 
   gDoor.drop = d;
-  gDoor.remoteCaller = d.remoteCaller;
+  gDoor.dropFormat = format;
   gDoor.serialPort = PortIndexFor(d.comPort);
-  gDoor.logFilePath = Cut(d.gfilesPath + d.logFileName, 80);
-  OpenLogFile();
-  if (gDoor.remoteCaller) OpenSerial(gDoor.serialPort);
+  StartCallerLine(path, line);
+  // Nothing of the game directory is read or written before the lock.
+  LockGameForCaller();
+  if (format == DropFormat::kChainTxt) {
+    gDoor.logFilePath = LogPathFor(d);
+    OpenLogFile();
+  }
   gDoor.idleTimedOut = false;
   gDoor.visitStartTime = SecondsNow();
 }

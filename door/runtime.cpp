@@ -65,9 +65,6 @@ void DoorStart() {
   gDoor.callerGone = false;
   ConsoleStart();
   AddExitStep(DoorExit);
-  // A save cut short by a kill or a power cut is finished (or dropped)
-  // before anything reads the files.
-  if (FinishInterruptedSave()) LocalLine("Finished the save that was cut short.");
 }
 
 void EndProgram(int code) {

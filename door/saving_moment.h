@@ -27,7 +27,8 @@
 // there, or renames that undo themselves. The <id> is unique per moment, so
 // a commit file whose removal was lost never names a later moment's files.
 //
-// Every program calls FinishInterruptedSave on start (DoorStart does): a
+// Every program calls FinishInterruptedSave on start, as soon as it holds
+// the game directory's lock (door/game_lock.cpp does it then): a
 // complete commit file is carried out (the renames not yet done), a torn one
 // is dropped, and every *.saving file no complete commit file names is
 // removed. A failure while staging (full disk, I/O error) removes the new

@@ -21,6 +21,7 @@
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
+#include "door/telnet_line.h"
 
 namespace {
 
@@ -215,6 +216,11 @@ void SerialStart() {
   pendingByte = -1;
 }
 
+bool ModemConfigPresent() {
+  std::vector<std::string> lines;
+  return ReadConfigLines("MODEM.CFG", lines);
+}
+
 void ReadModemConfig(int port) {
   port = ClampPort(port);
   std::vector<std::string> lines;
@@ -309,12 +315,14 @@ void OpenSerial(int port) {
 }
 
 void SerialSend(uint8_t byte, int) {
+  if (TelnetLineOpen()) return TelnetSend(byte);
   if (!serialOpen || lineGone) return;
   if (!WriteByte(byte)) lineGone = true;
   ++bytesSinceCheck;
 }
 
 bool SerialCharReady(int) {
+  if (TelnetLineOpen()) return TelnetCharReady();
   if (!serialOpen) return false;
   if (pendingByte >= 0) return true;
   if (lineGone) return false;
@@ -336,6 +344,7 @@ bool SerialCharReady(int) {
 }
 
 uint8_t SerialReceive(int) {
+  if (TelnetLineOpen()) return TelnetReceive();
   if (!serialOpen) return 0;
   if (pendingByte >= 0) {
     uint8_t byte = static_cast<uint8_t>(pendingByte);
@@ -348,6 +357,7 @@ uint8_t SerialReceive(int) {
 }
 
 bool CarrierLost(int) {
+  if (TelnetLineOpen()) return TelnetLineGone();
   if (!serialOpen) return false;
   if (lineGone) return true;
   if (!checkNow && bytesSinceCheck < kBytesBetweenChecks) {
@@ -376,7 +386,10 @@ void CloseSerial() {
   pendingByte = -1;
 }
 
-int SerialPollFd() { return serialOpen ? lineFd : -1; }
+int SerialPollFd() {
+  if (TelnetLineOpen()) return TelnetPollFd();
+  return serialOpen ? lineFd : -1;
+}
 
 std::string SerialDevicePath(int port) { return portDevice[ClampPort(port)]; }
 

@@ -1,5 +1,6 @@
-// The caller's serial line. The port index selects the device; MODEM.CFG may
-// name another one. Waiting for input is done by the input layer, which polls
+// The caller's line: a serial line, or the telnet socket of a DOOR32.SYS
+// board (door/telnet_line.h), behind the same calls. The port index selects
+// the device; MODEM.CFG may name another one. Waiting for input is done by the input layer, which polls
 // SerialPollFd() together with the local keyboard.
 #pragma once
 
@@ -8,6 +9,9 @@
 
 void SerialStart();                        // program start: serialOpen false
 void ReadModemConfig(int port);
+// True when the game directory holds a MODEM.CFG naming the caller's line;
+// without one a remote caller is served on standard input and output.
+bool ModemConfigPresent();
 void OpenSerial(int port);                 // called by ReadDropFile for a remote caller
 void SerialSend(uint8_t byte, int port);   // waits as long as needed (bounded)
 bool SerialCharReady(int port);

@@ -102,8 +102,11 @@ void RunWorldEditor(int argc, char** argv) {
   // 1. The drop file as door_game reads it, then the sysop check; colour on
   //    whatever the drop file says.
   ReadDropFile(argc, argv);
-  RefuseAllButTheSysop();
+  // The settings first: DOOR.SYS and DOOR32.SYS name the sysop by the
+  // board's security level, which the settings compare with.
   LoadSettings();
+  ApplySysopLevel(gSettings.sysopLevel);
+  RefuseAllButTheSysop();
   gDoor.ansiOn = true;
 
   // 2. The new-map prompt, before anything is loaded, so the editors see

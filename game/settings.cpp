@@ -89,6 +89,18 @@ std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
   return "";
 }
 
+std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
+  for (const auto& [key, value] : board) {
+    std::string name(key.str());
+    if (name != "sysop_level") return Where(key.source()) + ": unknown setting board." + name;
+    const auto* number = value.as_integer();
+    if (number == nullptr || number->get() < 0 || number->get() > 65535)
+      return Where(value.source()) + ": board.sysop_level must be a whole number from 0 to 65535";
+    out.sysopLevel = static_cast<int>(number->get());
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseSettings(std::string_view text, GameSettings& out) {
@@ -101,10 +113,13 @@ std::string ParseSettings(std::string_view text, GameSettings& out) {
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
-    if (name != "reset" && name != "new_map") return Where(key.source()) + ": unknown setting " + name;
+    if (name != "reset" && name != "new_map" && name != "board")
+      return Where(key.source()) + ": unknown setting " + name;
     const auto* table = value.as_table();
     if (table == nullptr) return Where(value.source()) + ": " + name + " must be a table ([" + name + "])";
-    std::string fault = name == "reset" ? ParseResetTable(*table, out) : ParseNewMapTable(*table, out);
+    std::string fault = name == "reset"     ? ParseResetTable(*table, out)
+                        : name == "new_map" ? ParseNewMapTable(*table, out)
+                                            : ParseBoardTable(*table, out);
     if (!fault.empty()) return fault;
   }
   return "";

@@ -44,6 +44,9 @@ struct GameSettings {
   // Code of each new-map action, compared with the typed text (upper-cased
   // as typed); kept in upper case.
   std::array<std::string, kNewMapActionCount> newMapCodes = {"6152", "5107", "KQRT"};
+  // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
+  // the board is the sysop ([board] sysop_level).
+  int sysopLevel = 255;
 };
 
 extern GameSettings gSettings;
@@ -84,7 +87,12 @@ inline constexpr const char* kDefaultSettingsText =
     "# case. Each must differ from the others.\n"
     "rooms = \"6152\"               # ROOMS.DAT: rooms 1..5000 made empty\n"
     "npc_speech = \"5107\"          # NPCS.DAT: every keyword and keyword file emptied\n"
-    "monsters = \"KQRT\"            # monsters.dat: 100 empty monsters\n";
+    "monsters = \"KQRT\"            # monsters.dat: 100 empty monsters\n"
+    "\n"
+    "[board]\n"
+    "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
+    "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
+    "sysop_level = 255\n";
 
 // Parses the text of a settings file into `out` (starting from the
 // defaults). Returns an empty string, or what is wrong with the text.

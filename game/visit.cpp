@@ -72,6 +72,7 @@ void RunVisit(int argc, char** argv) {
   //    board's settings for the reset prompt.
   ReadDropFile(argc, argv);
   LoadSettings();
+  ApplySysopLevel(gSettings.sysopLevel);
 
   // 3-4. Chance, room display options, colour.
   SeedRandomFromClock();

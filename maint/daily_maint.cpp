@@ -7,6 +7,7 @@
 
 #include "data/layouts.h"
 #include "data/small_files.h"
+#include "door/game_lock.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
@@ -52,6 +53,8 @@ void StartNewDay(std::span<uint8_t> r) {
 int main() {
   SerialStart();
   DoorStart();
+  // A visit or the editor may be running; wait for it to end.
+  WaitForGameLock("daily_maint");
   LocalLine("Kestrelby, Beyond Varnok");
   LocalLine("The Land of Varnok v2.0");
   LocalLine("");

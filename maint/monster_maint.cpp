@@ -7,6 +7,7 @@
 
 #include "data/layouts.h"
 #include "door/files.h"
+#include "door/game_lock.h"
 #include "door/output.h"
 #include "door/runtime.h"
 
@@ -22,6 +23,8 @@ constexpr const Field& kMaxHitPoints = kMonsterLayout["maxHitPoints"];
 
 int main() {
   DoorStart();
+  // A visit or the editor may be running; wait for it to end.
+  WaitForGameLock("monster_maint");
   LocalLine("Excecuting Monster Maintenance....");
 
   std::vector<uint8_t> monsters(kMonsterRecordSize * kMonsterSlots);

@@ -201,6 +201,34 @@ class StarterWorld : public ::testing::Test {
     return -1;
   }
 
+  // The nearest creature a new character should take on from `start`: few
+  // hit points, a light weapon, no special attack that adds damage or kills
+  // outright; 0 when none is within 20 moves.
+  static int NearestWeakCreature(int start) {
+    int nearest = 0;
+    int best = 21;
+    for (int n = 1; n <= 95; ++n) {
+      const MonsterRecord& m = world_->monsters[static_cast<size_t>(n - 1)];
+      const int option = world_->options[static_cast<size_t>(n - 1)];
+      if (m.name.empty() || m.alignment == "LAWFUL GOOD" || m.hitPoints > 6 || m.weaponDamage > 3 ||
+          option == 2 || option == 6 || option == 11 || option == 12)
+        continue;
+      const int moves = Moves(start, m.location);
+      if (moves >= 0 && moves < best) {
+        best = moves;
+        nearest = n;
+      }
+    }
+    return nearest;
+  }
+
+  struct NewCharacterAt {
+    int characterClass;
+    int race;
+    int start;
+  };
+  static void WinsMostFights(const std::vector<NewCharacterAt>& cases);
+
   static ScratchDir* dir_;
   static std::string game_;
   static harness::RunResult* build_;
@@ -527,4 +555,68 @@ TEST_F(StarterWorld, ACallerWalksFromTheSquareIntoTheTavernAndBack) {
   EXPECT_NE(t.find("There are exits to the:"), std::string::npos);
   auto users2 = harness::ReadUsers(s.path());
   EXPECT_EQ(users2[0].location, 41);
+}
+
+// A character as creation leaves it (level 1, middling attributes, the
+// middle of its class's hit die), with the quarter staff that any class may
+// buy for 4 of its first gold pieces.
+static CharacterRecord NewArmedCharacter(int characterClass) {
+  CharacterRecord c = harness::MakeCharacter("TESTER");
+  c.experience = 0;
+  c.characterClass = static_cast<int16_t>(characterClass);
+  static const int kMiddleHitPoints[] = {5, 3, 3, 4};
+  c.hitPoints = static_cast<int16_t>(kMiddleHitPoints[characterClass - 1]);
+  c.maxHitPoints = c.hitPoints;
+  c.strength = 11;
+  c.constitution = 11;
+  c.gold = 96;
+  c.weapons[1] = WeaponRecord{"QUARTER STAFF", "FTMC", 0, 0, 6, 0, 2};
+  c.equippedWeapon = "QUARTER STAFF";
+  c.weaponDamage = 6;
+  return c;
+}
+
+// Found: the character stands where the creature waits (the walk there is
+// measured above). It comes invisible, so that the creature does not strike
+// first before the scripted attack; the fight ends that. Twelve visits with
+// their own dice each: the character must win most of them.
+void StarterWorld::WinsMostFights(const std::vector<NewCharacterAt>& cases) {
+  for (const NewCharacterAt& c : cases) {
+    const int nearest = NearestWeakCreature(c.start);
+    ASSERT_NE(nearest, 0) << "start " << c.start;
+    const MonsterRecord& creature = world_->monsters[static_cast<size_t>(nearest - 1)];
+    SCOPED_TRACE("class " + std::to_string(c.characterClass) + " from " + std::to_string(c.start) + ": " +
+                 creature.name + " in room " + std::to_string(creature.location));
+    int wins = 0;
+    const int visits = 12;
+    for (int seed = 1; seed <= visits; ++seed) {
+      ScratchDir s;
+      fs::copy(game_, s.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      std::vector<CharacterRecord> users(25, BlankCharacter());
+      users[0] = NewArmedCharacter(c.characterClass);
+      users[0].race = static_cast<int16_t>(c.race);
+      users[0].location = static_cast<int16_t>(creature.location);
+      users[0].condition = "INVISIBLE";
+      WriteUsersFile(s.File("users.dat"), users);
+      harness::RunOptions o;
+      o.args = {harness::WriteDropFile(s.path(), harness::DropFileFields{})};
+      o.workDir = s.path();
+      o.env = {{"DOOR_SEED", std::to_string(seed)}};
+      o.keys = "     E     AY" + std::to_string(nearest) + "\r" + std::string(40, 'F') + "     X     Q     ";
+      o.closeStdin = true;
+      const harness::RunResult r = harness::Run(o);
+      ASSERT_FALSE(r.timedOut);
+      if (r.transcript.find("You have defeated the " + creature.name + "!") != std::string::npos) ++wins;
+    }
+    EXPECT_GT(wins, visits / 2) << wins << " of " << visits;
+  }
+}
+
+TEST_F(StarterWorld, ANewCharacterOfEveryClassBeatsAWeakCreatureNearTheSquare) {
+  WinsMostFights({{1, 1, 21}, {2, 1, 21}, {3, 1, 21}, {4, 1, 21}});
+}
+
+// Every race but the humans starts in a town of its own.
+TEST_F(StarterWorld, ANewCharacterOfEveryRaceBeatsAWeakCreatureNearItsStart) {
+  WinsMostFights({{2, 2, 2543}, {2, 3, 513}, {2, 4, 2604}, {2, 5, 2497}, {2, 6, 1118}});
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "door/saving_moment.h"
+#include "door/game_lock.h"
 #include "game/settings.h"
 #include "tools/world_text.h"
 
@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (check) return 0;
-  // A save into the game directory cut short is finished (or dropped) first.
   std::error_code dirError;
-  if (fs::is_directory(gameDir, dirError)) FinishInterruptedSave(gameDir);
+  // Into a game in use only once its visit or maintenance run has ended;
+  // a save there cut short is finished (or dropped) then.
+  if (fs::is_directory(gameDir, dirError)) WaitForGameLock("world_build", gameDir);
   bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
   if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
   std::string error;

@@ -1,0 +1,405 @@
+// The game under real boards: the drop files they write (CHAIN.TXT as a
+// Linux board writes it, DOOR.SYS, DOOR32.SYS with a telnet socket), the
+// caller served where the board put it, and one program at a time on a
+// game directory.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "door/telnet_line.h"
+#include "tests/harness/harness.h"
+
+using namespace harness;
+
+namespace {
+
+// The bytes of a literal, NULs included.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+const std::string kQuickVisit = "  Q";
+const std::string kReturning = "Exiting Program, Returning to BBS";
+
+std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+  std::string out;
+  for (const std::string& l : lines) out += l + end;
+  return out;
+}
+
+// DOOR.SYS of a caller; line n of the 52 is lines[n - 1].
+std::vector<std::string> DoorSysLines(const std::string& name, const std::string& alias) {
+  std::vector<std::string> l(52, "");
+  l[0] = "COM0:";
+  l[1] = "38400";
+  l[2] = "8";
+  l[3] = "1";
+  l[4] = "38400";
+  l[9] = name;
+  l[14] = "20";          // security level
+  l[17] = "3600";        // seconds left
+  l[19] = "NG";          // no colour
+  l[34] = "Sam Sysop";   // the sysop's name
+  l[35] = alias;
+  return l;
+}
+
+std::vector<std::string> Door32Lines(int comm, int handle, const std::string& name,
+                                     const std::string& alias) {
+  return {std::to_string(comm), std::to_string(handle), "38400", "Test BBS 1.0", "1", name, alias,
+          "20", "60", "0", "1"};
+}
+
+RunResult Play(const GameDir& g, const std::string& dropName, const std::string& text,
+               const std::string& keys, bool closeStdin = false,
+               std::map<std::string, std::string> env = {{"DOOR_SEED", "1"}},
+               const std::map<std::string, std::string>& files = {}) {
+  g.Write();
+  // Files of the test's own, over the world's.
+  for (const auto& [name, bytes] : files) {
+    WriteBytesFile(g.dir.File(name), bytes);
+    chmod(g.dir.File(name).c_str(), 0600);
+  }
+  std::string path = g.dir.File(dropName);
+  WriteBytesFile(path, text);
+  RunOptions o;
+  o.args = {path};
+  o.workDir = g.dir.path();
+  o.keys = keys;
+  o.closeStdin = closeStdin;
+  o.env = std::move(env);
+  return harness::Run(o);
+}
+
+// Holds the game directory's lock as another program would.
+struct HeldLock {
+  int fd;
+  explicit HeldLock(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { Release(); }
+  void Release() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+};
+
+}  // namespace
+
+// A board that runs its doors on standard I/O writes a CHAIN.TXT of 37
+// lines, LF line ends but one, numbers padded with blanks, remote 1 and
+// port 1 for every caller, and a gfiles directory without a trailing slash.
+TEST(ProgramBoards, LinuxBoardChainTxtPlaysOnStandardIo) {
+  GameDir g;
+  std::filesystem::create_directory(g.dir.File("gfiles"));
+  DropFileFields f;
+  f.remote = true;
+  f.logDir = g.dir.File("gfiles");
+  f.logName = "inst-001.log";
+  f.lines[1] = "  1";
+  f.lines[11] = " 255";
+  f.lines[21] = "1";
+  f.lineEnd = "\n";
+  std::string text = DropFileText(f);
+  text.replace(text.find('\n'), 1, "\r\n");
+  for (int extra = 31; extra <= 37; ++extra) text += "0\n";
+
+  RunResult r = Play(g, "CHAIN.TXT", text, kQuickVisit);
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+  EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find("Modem at address"), std::string::npos);
+  // The log file lies inside gfiles, not beside it.
+  EXPECT_TRUE(HasFile(g.dir.File("gfiles"), "inst-001.log"));
+  EXPECT_FALSE(HasFile(g.dir.path(), "gfilesinst-001.log"));
+}
+
+TEST(ProgramBoards, RemoteCallerOnStandardIoHangsUpWithTheEndOfInput) {
+  GameDir g;
+  DropFileFields f;
+  f.remote = true;
+  const auto before = (g.Write(), Snapshot(g.dir.path()));
+  RunResult r = Play(g, "CHAIN.TXT", DropFileText(f), "  ", /*closeStdin=*/true);
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.transcript.size(), 12u);
+  EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
+  std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
+  for (const std::string& name : changed) EXPECT_EQ(name, "CHAIN.TXT");
+}
+
+TEST(ProgramBoards, DoorSysCallers) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;  // line number, text
+    std::string settings;                            // door_game.toml, or none
+    std::string key;                                 // the character's BBS alias afterwards
+    bool ansi;
+    bool resetPrompt;
+  };
+  const std::vector<Case> cases = {
+      {"local, alias", {}, "", "TESTER", false, false},
+      {"remote COM1: without MODEM.CFG", {{1, "COM1:"}}, "", "TESTER", false, false},
+      {"lower-case port, LF", {{1, "com2:"}}, "", "TESTER", false, false},
+      {"no alias: the name", {{36, ""}}, "", "Jane Caller", false, false},
+      {"colour", {{20, "GR"}}, "", "TESTER", true, false},
+      {"the sysop by name", {{10, "SAM SYSOP"}}, "", "TESTER", false, true},
+      {"level below the default", {{15, "254"}}, "", "TESTER", false, false},
+      {"level at the default", {{15, "255"}}, "", "TESTER", false, true},
+      {"level at the setting", {{15, "100"}}, "[board]\nsysop_level = 100\n", "TESTER", false, true},
+      {"level below the setting", {{15, "99"}}, "[board]\nsysop_level = 100\n", "TESTER", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A returning caller: the visit ends at once only when the drop file's
+    // key finds the character.
+    GameDir g(c.key);
+    std::vector<std::string> l = DoorSysLines("Jane Caller", "TESTER");
+    for (const auto& [n, text] : c.lines) l[static_cast<size_t>(n - 1)] = text;
+    std::map<std::string, std::string> files;
+    if (!c.settings.empty()) files["door_game.toml"] = c.settings;
+    // A reset prompt takes the first Enter as a code that matches nothing.
+    const std::string keys = std::string(c.resetPrompt ? "\r" : "") + kQuickVisit;
+    const bool lf = std::string(c.what).find("LF") != std::string::npos;
+    RunResult r = Play(g, "door.sys", Lines(l, lf ? "\n" : "\r\n"), keys, false, {{"DOOR_SEED", "1"}}, files);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_EQ(r.transcript.find("TO Reset Game, enter code:  ") != std::string::npos, c.resetPrompt)
+        << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find(Colour('F') + "Command [") != std::string::npos, c.ansi);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+    std::vector<CharacterRecord> users = ReadUsers(g.dir.path());
+    ASSERT_FALSE(users.empty());
+    EXPECT_EQ(users[0].bbsAlias, c.key);
+    EXPECT_TRUE(users.size() < 2 || users[1].bbsAlias.empty());
+  }
+}
+
+TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int exitCode;
+    const char* message;
+  };
+  std::vector<std::string> shortDoorSys = DoorSysLines("Jane", "JANE");
+  shortDoorSys.resize(19);
+  std::vector<std::string> badPort = DoorSysLines("Jane", "JANE");
+  badPort[0] = "LPT1:";
+  std::vector<std::string> badDoor32 = Door32Lines(7, 0, "Jane", "JANE");
+  std::vector<std::string> notSocket = Door32Lines(2, 0, "Jane", "JANE");
+  const std::vector<Case> cases = {
+      {"DOOR.SYS", Lines(shortDoorSys), 1, "Parameter file NOT found/read (ie. CHAIN.TXT)."},
+      {"DOOR.SYS", Lines(badPort), 106, "line 1"},
+      {"DOOR32.SYS", Lines({"0", "0", "38400"}), 1, "Parameter file NOT found/read (ie. CHAIN.TXT)."},
+      {"DOOR32.SYS", Lines(badDoor32), 106, "line 1"},
+      {"DOOR32.SYS", Lines(notSocket), 1, "line 2 (the caller's socket) is not a socket."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GameDir g;
+    g.Write();
+    const auto before = Snapshot(g.dir.path());
+    RunResult r = Play(g, c.name, c.text, kQuickVisit);
+    EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
+    EXPECT_NE((r.transcript + r.errors).find(c.message), std::string::npos) << Printable(r.transcript);
+    std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
+    for (const std::string& n : changed) EXPECT_EQ(n, c.name);
+  }
+}
+
+// ------------------------------------------------------------ DOOR32.SYS
+
+namespace {
+
+// The test is the caller at the other end of the board's socket.
+struct SocketCaller {
+  int mine = -1;
+  int theirs = -1;  // inherited by the door
+
+  SocketCaller() {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    mine = fds[0];
+    theirs = dup(fds[1]);  // without close-on-exec: the door gets it
+    close(fds[1]);
+  }
+  ~SocketCaller() {
+    if (mine >= 0) close(mine);
+    if (theirs >= 0) close(theirs);
+  }
+  // Once the door has its copy, the connection ends when the door closes it.
+  void LetGo() {
+    if (theirs >= 0) close(theirs);
+    theirs = -1;
+  }
+  void Send(const std::string& bytes) const {
+    EXPECT_EQ(write(mine, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Everything the door sends until it closes its end, or `until` appears.
+  std::string Receive(const std::string& until = "", double seconds = 20) const {
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!until.empty() && got.find(until) != std::string::npos) break;
+      pollfd p{mine, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(mine, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
+    return got;
+  }
+};
+
+std::string Undoubled(std::string bytes) {
+  for (size_t at = bytes.find("\xFF\xFF"); at != std::string::npos; at = bytes.find("\xFF\xFF", at + 1)) {
+    bytes.erase(at, 1);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(ProgramBoards, Door32CallerPlaysOverTheSocket) {
+  // The same visit twice: once with plain keys, once with telnet commands
+  // between them; the caller sees the same either way, and exactly what the
+  // local screen shows, but for the doubled 255 of the opening screen.
+  std::string seen[2];
+  RunResult local[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    GameDir g;
+    SocketCaller caller;
+    const std::string text = Lines(Door32Lines(2, caller.theirs, "Jane Caller", "TESTER"));
+    std::thread door([&] {
+      local[pass] = Play(g, "DOOR32.SYS", text, "", false, {{"DOOR_SEED", "1"}},
+                         {{"openv20.txt", "Welcome \xFF to Kestrelby\r\n"}});
+    });
+    const std::string keys = pass == 0 ? std::string("  Q")
+                                       : Bytes("\xFF\xFB\x01 \xFF\xFA\x18\x00VT100\xFF\xF0\xFF\xF1 "
+                                               "\xFF\xFD\x03Q");
+    caller.Send(keys);
+    seen[pass] = caller.Receive("Welcome");
+    caller.LetGo();
+    seen[pass] += caller.Receive();
+    door.join();
+    EXPECT_EQ(local[pass].exitCode, 0) << Printable(local[pass].transcript);
+  }
+  ASSERT_NE(seen[0].find(kReturning), std::string::npos) << Printable(seen[0]);
+  EXPECT_NE(seen[0].find("Welcome \xFF\xFF to Kestrelby"), std::string::npos) << Printable(seen[0]);
+  EXPECT_EQ(Undoubled(seen[0]), local[0].transcript);
+  EXPECT_EQ(seen[1], seen[0]);
+}
+
+TEST(ProgramBoards, Door32CallerHangingUpIsNoCarrierWithNothingSaved) {
+  GameDir g;
+  g.Write();
+  const auto before = Snapshot(g.dir.path());
+  SocketCaller caller;
+  const std::string text = Lines(Door32Lines(2, caller.theirs, "Jane Caller", "TESTER"));
+  RunResult r;
+  std::thread door([&] { r = Play(g, "DOOR32.SYS", text, "", false); });
+  caller.Send(" ");
+  caller.Receive("(-*-)");
+  caller.LetGo();
+  close(caller.mine);
+  caller.mine = -1;
+  door.join();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_GE(r.transcript.size(), 12u);
+  EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
+  std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
+  for (const std::string& n : changed) EXPECT_EQ(n, "DOOR32.SYS");
+}
+
+TEST(TelnetDecoder, TakesCommandsOutOfTheCallersBytes) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "abc"},
+      {"a\xFF\xFF" "b", "a\xFF" "b"},                                // IAC IAC is one 255
+      {"\xFF\xFB\x01x\xFF\xFE\x22y", "xy"},                          // WILL / DONT with an option
+      {Bytes("\xFF\xFA\x18\x00VT100\xFF\xF0z"), "z"},                 // a subnegotiation
+      {"\xFF\xF1q", "q"},                                            // a two-byte command
+      {"1\r\n2", "1\r2"},                                            // Enter as CR LF
+      {Bytes("1\r\0" "2"), "1\r2"},                                    // Enter as CR NUL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.in));
+    std::string out;
+    TelnetDecoder d;
+    d.Feed(reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size(), out);
+    EXPECT_EQ(out, c.out);
+    // The same bytes one at a time, as a slow line delivers them.
+    std::string split;
+    TelnetDecoder one;
+    for (char ch : c.in) one.Feed(reinterpret_cast<const uint8_t*>(&ch), 1, split);
+    EXPECT_EQ(split, c.out);
+  }
+}
+
+// ------------------------------------------------------- one node at a time
+
+TEST(ProgramBoards, SecondNodeIsToldTheGameIsInUseAndNothingChanges) {
+  for (bool ansi : {false, true}) {
+    GameDir g;
+    DropFileFields f;
+    f.ansi = ansi;
+    std::string drop = g.Write(f);
+    const auto before = Snapshot(g.dir.path());
+    HeldLock other(g.dir.path());
+    RunResult r = RunDoorGame(g.dir.path(), drop, kQuickVisit);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string line = "The game is in use on another node.  Please try again in a few minutes.\r\n";
+    EXPECT_EQ(r.transcript, (ansi ? Colour('4') : std::string()) + line) << Printable(r.transcript);
+    EXPECT_TRUE(ChangedFiles(before, Snapshot(g.dir.path())).empty());
+  }
+}
+
+TEST(ProgramBoards, MaintenanceWaitsForTheGameThenGivesUp) {
+  for (const char* program : {"daily_maint", "monster_maint"}) {
+    SCOPED_TRACE(program);
+    GameDir g;
+    g.Write();
+    const auto before = Snapshot(g.dir.path());
+    HeldLock visit(g.dir.path());
+    RunOptions o;
+    o.program = ProgramPath(program);
+    o.workDir = g.dir.path();
+    o.env = {{"DOOR_LOCK_WAIT", "0.3"}};
+    o.closeStdin = true;
+    RunResult r = harness::Run(o);
+    EXPECT_EQ(r.exitCode, 75) << Printable(r.transcript);
+    EXPECT_NE(r.transcript.find(std::string(program) + ": the game in . is in use by another program"),
+              std::string::npos)
+        << Printable(r.transcript);
+    EXPECT_TRUE(ChangedFiles(before, Snapshot(g.dir.path())).empty());
+
+    // Once the visit ends, a waiting run goes ahead.
+    o.env = {{"DOOR_LOCK_WAIT", "20"}};
+    std::thread release([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      visit.Release();
+    });
+    RunResult later = harness::Run(o);
+    release.join();
+    EXPECT_EQ(later.exitCode, 0) << Printable(later.transcript);
+  }
+}
