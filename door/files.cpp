@@ -19,6 +19,7 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
+#include "door/text.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The classic run-time's error number for a failed open, read or write.
-int CodeForErrno(int err, const std::string& path, bool writing) {
+}  // namespace
+
+int FileErrorCodeFor(int err, const std::string& path, bool writing) {
   switch (err) {
     case ENOENT:
       return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
@@ -68,6 +70,8 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
   }
 }
 
+namespace {
+
 
 // What a directory held when it was last listed, so that a name spelt in
 // another case is found without listing a big directory again. The listing
@@ -83,14 +87,6 @@ struct DirectoryListing {
   std::unordered_map<std::string, std::string> entries;
 };
 std::vector<DirectoryListing> gListings;
-
-std::string LowerCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -124,12 +120,12 @@ std::string FindInDirectory(const std::string& dir, const std::string& part) {
     it->entries.clear();
     while (dirent* e = readdir(d)) {
       std::string entry = e->d_name;
-      auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
+      auto [slot, added] = it->entries.try_emplace(LowerAscii(entry), entry);
       if (!added && entry < slot->second) slot->second = entry;
     }
     closedir(d);
   }
-  auto found = it->entries.find(LowerCase(part));
+  auto found = it->entries.find(LowerAscii(part));
   return found == it->entries.end() ? "" : found->second;
 }
 
@@ -246,7 +242,7 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
 
 void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
   std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+  FileErrorStop(name, FileErrorCodeFor(err, path, writing), what + ": " + std::strerror(err));
 }
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
@@ -375,18 +371,7 @@ void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { Stag
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);
-  auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0x1A});
-  std::vector<std::string> lines;
-  auto start = bytes.begin();
-  while (start != end) {
-    auto lf = std::find(start, end, uint8_t{'\n'});
-    std::string line(start, lf);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (lf == end) break;
-    start = lf + 1;
-  }
-  return lines;
+  return SplitLines(TextBeforeEof(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void ReplaceTextFile(const std::string& name, const std::vector<std::string>& lines) {

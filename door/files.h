@@ -26,6 +26,10 @@ enum FileErrorCode : int {
 // (a write failure when `writing`), with `what` and the system's text.
 [[noreturn]] void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what);
 
+// The classic run-time's error number for a failed open, read or write of
+// `path` with the system's error `err`.
+int FileErrorCodeFor(int err, const std::string& path, bool writing);
+
 // The existing file whose name matches ignoring case (directory parts too),
 // or the name as given when none exists, so a new file takes that spelling.
 std::string MatchFileName(const std::string& name);

@@ -63,9 +63,14 @@ class DropFile : public ::testing::Test {
     dir_ = mkdtemp(templ.data());
     gfiles_ = dir_.string() + "/";
     gDoor = DoorState{};
+    // Reading the drop file locks the game directory: each test its own,
+    // so that tests running side by side never turn each other away.
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
   }
   void TearDown() override {
     DoorExit();
+    fs::current_path(previous_);
     fs::remove_all(dir_);
   }
 
@@ -87,6 +92,7 @@ class DropFile : public ::testing::Test {
   std::vector<std::string> Lines() const { return TypicalLines(gfiles_); }
 
   fs::path dir_;
+  fs::path previous_;
   std::string gfiles_;
 };
 

@@ -365,3 +365,37 @@ TEST(TownGuilds, WhoIsServedWhere) {
     }
   }
 }
+
+TEST(TownGuilds, TheThiefHuntFromTheQuestToTheRewardThroughFiveKills) {
+  // Five thieves wait in the guild hall itself; each one killed in melee
+  // brings the guild back with one thief less to go.
+  Fixture f;
+  town_test::ServiceRoom(f, 79);
+  CharacterRecord& me = f.me();
+  me.weapons[1] = WeaponRecord{"SWORD", "FT", 0, 0, 8, 0, 4};
+  me.equippedWeapon = "SWORD";
+  me.weaponDamage = 8;
+  for (int n = 2; n <= 6; ++n) {
+    MonsterRecord& thief = f.Monster(n, "THIEF", 79, 1);
+    thief.restriction = "NOWHERE";  // stays put
+    thief.armorClass = 10;
+    thief.weaponDamage = 1;
+  }
+  std::string keys = " A L";
+  for (int n = 2; n <= 6; ++n) keys += "AY" + std::to_string(n) + "\rF" + (n < 6 ? " A  L" : " AE  L");
+  Session s;
+  Play(s, f, keys + " X");
+  const std::string& out = s.out();
+  EXPECT_EQ(Count(out, "You have defeated the THIEF!"), 5u) << harness::Printable(out);
+  size_t at = 0;
+  for (int left = 4; left >= 1; --left) {
+    at = out.find(kWorn + "You still have " + std::to_string(left) + " Thieves to kill!\r\n", at);
+    ASSERT_NE(at, std::string::npos) << left << "\n" << harness::Printable(out);
+  }
+  EXPECT_NE(out.find("E\r\nCongratulations! You gain 125xp!\r\n", at), std::string::npos)
+      << harness::Printable(out);
+  const CharacterRecord after = harness::ReadUsers(s.dir.path()).at(0);
+  EXPECT_EQ(after.questState, 2);
+  EXPECT_EQ(after.questCounter, 0);
+  EXPECT_EQ(after.experience, 120 + 125);
+}
