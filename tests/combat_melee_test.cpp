@@ -132,7 +132,8 @@ TEST(Melee, KillWritesTheNewsAndTakesTheSpoils) {
   const WeaponRecord* sword = WeaponNamed(weapons, "SHORT SWORD");
   ASSERT_NE(sword, nullptr);
   EXPECT_EQ(*sword, (WeaponRecord{"SHORT SWORD", "FT", 7, 21, 4, 0, 3}));
-  const ArmorRecord* leather = ArmorNamed(harness::ReadArmors(s.dir.path()), "LEATHER");
+  const std::vector<ArmorRecord> armors = harness::ReadArmors(s.dir.path());
+  const ArmorRecord* leather = ArmorNamed(armors, "LEATHER");
   ASSERT_NE(leather, nullptr);
   EXPECT_EQ(*leather, (ArmorRecord{"LEATHER", "FTC", 21, 5, 2}));
 }
