@@ -71,9 +71,8 @@ struct RecordLayout {
     return nullptr;
   }
   // An unknown name throws; in a constant expression it stops the compile.
-  // Walks the fields itself rather than testing Find's pointer: with the
-  // undefined-behaviour sanitizer on, the compiler cannot fold a pointer
-  // test in a constant expression.
+  // (Found by position, not by Find: with the undefined-behaviour sanitizer
+  // the compiler cannot fold a test of an element's address against null.)
   constexpr const Field<R>& operator[](std::string_view fieldName) const {
     for (const Field<R>& f : fields)
       if (f.name == fieldName) return f;
