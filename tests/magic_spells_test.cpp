@@ -24,11 +24,12 @@ TEST(MagicBook, ListsKnownSlotsAfterTheTitleAndPause) {
   Learn(f, 3, "A3", "LIGHT       ");
   Learn(f, 1, "A1", "MAGIC MISSLE");
   Learn(f, 14, "C3", "TELEPORT    ");
+  Learn(f, 16, "", "KNOCK       ");
   Session s;
   Play(s, f, "C " + std::string("\r") + "  X");
   EXPECT_NE(s.out().find("Command [Help = ?]:  C\r\nTESTER's Spell book!\r\n" + kPause +
                          "MAGIC MISSLE      A1\r\nLIGHT             A3\r\n"
-                         "TELEPORT          C3\r\nEnter Code of Spell to Cast:  \r\n" +
+                         "TELEPORT          C3\r\nKNOCK             \r\nEnter Code of Spell to Cast:  \r\n" +
                          kNextRoom),
             std::string::npos)
       << harness::Printable(s.out());
