@@ -360,22 +360,27 @@ TEST(MagicSpells, MeteorShowerStrikesRoomsAcrossTheWorld) {
     Session s;
     Play(s, f, Cast("C2") + "X", false, std::to_string(seed));
     const std::vector<MonsterRecord> monsters = harness::ReadMonsters(s.dir.path());
-    std::string expected;
+    std::vector<std::string> expected;
     int gained = 0;
     for (int k = 1; k <= 50; ++k) {
       const MonsterRecord& alive = monsters[static_cast<size_t>(2 * k - 2)];
       EXPECT_EQ(monsters[static_cast<size_t>(2 * k - 1)].hitPoints, 0);
       if (alive.hitPoints < 1) {
-        expected += "Your Meteor Shower manages to kill a GOBLIN " + std::to_string(k) + "\r\n";
+        expected.push_back("Your Meteor Shower manages to kill a GOBLIN " + std::to_string(k) + "\r\n");
         gained += k;
         ++kills;
       } else {
         EXPECT_EQ(alive.hitPoints, 1);
       }
     }
-    // The lines come in the order the rooms were drawn: compare as sets.
+    // The lines come in the order the rooms were drawn: each once.
     const std::string shown = AfterCode(s.out(), "C2");
-    EXPECT_EQ(shown.size(), expected.size()) << shown;
+    size_t length = 0;
+    for (const std::string& line : expected) {
+      EXPECT_EQ(Count(shown, line), 1u) << line;
+      length += line.size();
+    }
+    EXPECT_EQ(shown.size(), length) << shown;
     EXPECT_EQ(Saved(s).experience, 120 + gained);
   }
   EXPECT_GT(kills, 0);
