@@ -5,6 +5,8 @@
 #include "tests/world_fixture.h"
 
 using namespace world_test;
+using harness::Between;
+using harness::Readable;
 
 namespace {
 
@@ -12,6 +14,20 @@ const CharacterRecord& SavedMe(const Session& s) {
   static std::vector<CharacterRecord> users;
   users = harness::ReadUsers(s.dir.path());
   return users.at(0);
+}
+
+const std::string kPrompt = "Command [Help = ?]:  ";
+const std::string kSquare =
+    "The market square of Kestrelby, busy with traders.\n"
+    "Stalls of bread and leather line the square.\n"
+    "A fountain splashes in its middle.";
+const std::string kAround = "North South East West";
+
+// A room as a move shows it: two empty lines, the description, the exits and
+// the turns left.
+std::string Shown(const std::string& room, const std::string& exits, int turns) {
+  return "\n\nYou are " + room + "\nThere are exits to the:  " + exits + " \nYou have " + std::to_string(turns) +
+         " turns left\n";
 }
 
 }  // namespace
@@ -24,15 +40,20 @@ TEST(WorldMovement, KeysAndDigitsWalkAndRefusedMovesCostTheirTurn) {
   Session s;
   Play(s, f, "8 2 6 4 N N N N U X");
   const std::string& out = s.out();
-  EXPECT_NE(out.find("Command [Help = ?]:  8North\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  2South\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  6East\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  4West\r\n"), std::string::npos);
-  EXPECT_NE(out.find("You are A cobbled lane of Kestrelby (room 3)."), std::string::npos);
-  // North out of the top row and up where there is no stair.
+  // Each move echoes its direction and shows the room it leads to; north out
+  // of the top row and up where there is no stair are refused.
+  const std::string lane = "A cobbled lane of Kestrelby (room ";
+  EXPECT_EQ(Readable(Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
+            kPrompt + "8North\n" + Shown(lane + "15).", kAround, 99) +
+            kPrompt + "2South\n" + Shown(kSquare, kAround, 98) +
+            kPrompt + "6East\n" + Shown(lane + "22).", kAround, 97) + "There is a DAGGER Here!\n" +
+            kPrompt + "4West\n" + Shown(kSquare, kAround, 96) +
+            kPrompt + "North\n" + Shown(lane + "15).", kAround, 95) +
+            kPrompt + "North\n" + Shown(lane + "9).", kAround, 94) +
+            kPrompt + "North\n" + Shown(lane + "3).", "South East West", 93) +
+            kPrompt + "North\nYou cannot GO that way!\n" + Shown(lane + "3).", "South East West", 92) +
+            kPrompt + "Up\nYou cannot GO that way!\n" + Shown(lane + "3).", "South East West", 91));
   EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
-  EXPECT_NE(out.find("Command [Help = ?]:  Up\r\nYou cannot GO that way!\r\n\r\n\r\n"),
-            std::string::npos);
   const CharacterRecord& me = SavedMe(s);
   EXPECT_EQ(me.location, 3);
   EXPECT_EQ(me.turnsLeft, 100 - 9);
@@ -49,11 +70,10 @@ TEST(WorldMovement, CommandsWithoutATurnAndTheHelpList) {
   EXPECT_NE(out.find("X-Exit to Main Menu\r\n"), std::string::npos);
   EXPECT_NE(out.find("Map of Kestrelby (KESTRL.ANS)"), std::string::npos);
   EXPECT_NE(out.find("The mystic words (MYSTIC.ANS)"), std::string::npos);
-  // A fighter's C is the bare key and two empty lines.
-  EXPECT_NE(out.find("Command [Help = ?]:  C\r\n\r\nYou are"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  Talk\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  X Exit\r\nReturning to Main Menu\r\n"),
-            std::string::npos);
+  // A fighter's C is the bare key and one empty line; Talk and X take no turn.
+  EXPECT_EQ(Readable(Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")),
+            "\n{PAUSE}" + Shown(kSquare, kAround, 100) + kPrompt + "C" + Shown(kSquare, kAround, 100) + kPrompt +
+                "Talk\n" + Shown(kSquare, kAround, 100) + kPrompt + "X Exit\nReturning to Main Menu\n\n\n");
   EXPECT_EQ(SavedMe(s).turnsLeft, 100);
   EXPECT_EQ(SavedMe(s).location, 21);
 }
