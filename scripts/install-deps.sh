@@ -11,6 +11,7 @@ packages=(
   libcli11-dev                            # command lines of the tools
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
   time                                    # bench/visit_bench.sh
+  clang libclang-rt-dev                   # the fuzz targets (libFuzzer), scripts/fuzz.sh
   luit                                    # ./play.sh: code page 437 on a UTF-8 terminal
 )
 
