@@ -71,10 +71,12 @@ struct RecordLayout {
     return nullptr;
   }
   // An unknown name throws; in a constant expression it stops the compile.
+  // (Found by position, not by Find: with the undefined-behaviour sanitizer
+  // the compiler cannot fold a test of an element's address against null.)
   constexpr const Field<R>& operator[](std::string_view fieldName) const {
-    const Field<R>* f = Find(fieldName);
-    if (!f) throw std::out_of_range("no such field");
-    return *f;
+    for (const Field<R>& f : fields)
+      if (f.name == fieldName) return f;
+    throw std::out_of_range("no such field");
   }
 };
 

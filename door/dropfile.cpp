@@ -149,6 +149,7 @@ void OpenLogFile() {
   if (fd < 0) {
     FileErrorStop(path, FileErrorCodeFor(errno, actual, true), "cannot open the log file for appending");
   }
+  NoteDirectoryChange(actual);
   gDoor.logFd = fd;
 }
 

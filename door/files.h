@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Exit codes of the run-time file-error stop.
@@ -38,6 +39,13 @@ std::string MatchFileName(const std::string& name);
 // never changes its directory). This forgets them and closes the kept
 // files, as at the start of a run: for tests that change directory.
 void ForgetFileNames();
+
+// Lists the directory afresh and gives the names that end in `suffix`; the
+// listing then also serves the case-blind lookups of names in it.
+std::vector<std::string> ListDirectoryEnding(const std::string& dir, std::string_view suffix);
+// The program made or removed the entry `path` itself: the listing of its
+// directory is brought up to date instead of being taken again.
+void NoteDirectoryChange(const std::string& path);
 
 // Size in bytes, or -1 when the file does not exist.
 long FileSizeOf(const std::string& name);

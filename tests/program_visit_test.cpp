@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/harness/transcript.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;
@@ -27,12 +28,6 @@ struct Game : GameDir {
     return RunDoorGame(dir.path(), dropPath, keys, closeStdin);
   }
 };
-
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -86,8 +81,11 @@ TEST(ProgramVisit, OpeningScreenIsSentByteByByte) {
   RunResult r = g.Play(kQuickVisit);
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.transcript.find("Gate4keeper\r\nSecond line\r\n(-*-)"), std::string::npos)
-      << Printable(r.transcript);
+  EXPECT_EQ(harness::Readable(r.transcript.substr(0, r.transcript.find("Command ["))), "Gate4keeper\n"
+            "Second line\n"
+            "{PAUSE}100\n"
+            "{PAUSE}{C9}-- Kestrelby main menu (mmenuv20.ans) --\n"
+            "{CF}");
   EXPECT_EQ(r.transcript.find("SAUCE"), std::string::npos);
 }
 
@@ -101,8 +99,10 @@ TEST(ProgramVisit, ReturningCallerSeesTurnsFormatted) {
     g.world.users[0].turnsLeft = c.turns;
     RunResult r = g.Play(kQuickVisit);
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
-    EXPECT_NE(r.transcript.find("\b \b" + c.shown + "\r\n(-*-)"), std::string::npos)
-        << c.turns << "\n" << Printable(r.transcript);
+    // The opening screen's pause, then the turns on their own line and a pause.
+    EXPECT_EQ(harness::Readable(harness::Between(r.transcript, "(openv20.txt)\r\n", "-- Kestrelby main menu")),
+              "{PAUSE}" + c.shown + "\n{PAUSE}")
+        << c.turns;
   }
 }
 
@@ -257,7 +257,7 @@ TEST(ProgramVisit, MissingClosingScreenIsReported) {
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("PICTURE.ANS not found!\r\n"), std::string::npos) << Printable(r.transcript);
-  EXPECT_EQ(CountOf(r.transcript, "Exiting Program"), 1u);
+  EXPECT_EQ(harness::Count(r.transcript, "Exiting Program"), 1u);
 }
 
 TEST(ProgramVisit, SilentCallerIsDroppedAtTheIdleLimitOfEveryWait) {
