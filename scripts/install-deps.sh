@@ -12,7 +12,6 @@ packages=(
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
   strace                                  # bench/visit_bench.sh: system calls per move
   clang libclang-rt-dev                   # the fuzz targets (libFuzzer), scripts/fuzz.sh
-  luit                                    # ./play.sh: code page 437 on a UTF-8 terminal
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

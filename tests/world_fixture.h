@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ struct Session {
 // up and the visit saves nothing more). worldKeys should leave the world
 // (X, or the last turn, or death).
 inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, bool ansi = false,
-                 const std::string& seed = "1", const std::string& menuKeys = "Q") {
+                 const std::string& seed = "1", const std::string& menuKeys = "Q",
+                 const std::map<std::string, std::string>& env = {}) {
   WriteWorld(s.dir.path(), f.world);
   harness::DropFileFields drop;
   drop.alias = kAlias;
@@ -99,6 +101,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   o.workDir = s.dir.path();
   o.args = {harness::WriteDropFile(s.dir.path(), drop)};
   o.env = {{"DOOR_SEED", seed}};
+  o.env.insert(env.begin(), env.end());
   o.keys = kPad + "E" + kPad + worldKeys + kPad + menuKeys + kPad;
   o.closeStdin = true;
   o.timeoutSeconds = 30;
