@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ struct Session {
 // up and the visit saves nothing more). worldKeys should leave the world
 // (X, or the last turn, or death).
 inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, bool ansi = false,
-                 const std::string& seed = "1", const std::string& menuKeys = "Q") {
+                 const std::string& seed = "1", const std::string& menuKeys = "Q",
+                 const std::map<std::string, std::string>& env = {}) {
   WriteWorld(s.dir.path(), f.world);
   harness::DropFileFields drop;
   drop.alias = kAlias;
@@ -99,6 +101,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   o.workDir = s.dir.path();
   o.args = {harness::WriteDropFile(s.dir.path(), drop)};
   o.env = {{"DOOR_SEED", seed}};
+  o.env.insert(env.begin(), env.end());
   o.keys = kPad + "E" + kPad + worldKeys + kPad + menuKeys + kPad;
   o.closeStdin = true;
   o.timeoutSeconds = 30;
@@ -108,6 +111,23 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
 }
 
 using harness::After;
+// The frame of the town map as drawn with the given wall pieces (code page
+// 437 bytes, or what a UTF-8 terminal gets for them).
+struct MapFrame {
+  std::string pad, wall3, top, topEnd, bottom, bottomEnd, sideEnd;
+  MapFrame(const std::string& topLeft, const std::string& line, const std::string& topRight,
+           const std::string& side, const std::string& bottomLeft, const std::string& bottomRight) {
+    const std::string blue = harness::Colour('1');
+    pad = blue + "    ";
+    wall3 = blue + line + line + line;
+    top = pad + topLeft + line;
+    topEnd = blue + line + topRight + "\r\n";
+    bottom = pad + bottomLeft + line;
+    bottomEnd = blue + line + bottomRight + "\r\n";
+    sideEnd = blue + side + "\r\n";
+  }
+};
+
 using harness::Count;
 
 }  // namespace world_test
