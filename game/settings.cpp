@@ -125,9 +125,11 @@ std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
 std::string ParseSettings(std::string_view text, GameSettings& out) {
   out = GameSettings{};
   toml::table root;
-  if (int line = LineOfByteOutsideStrings(text)) return "line " + std::to_string(line) + ": " + kByteOutsideStringsText;
+  int badLine = 0;
+  std::string ascii = TomlAsAscii(text, badLine);
+  if (badLine != 0) return "line " + std::to_string(badLine) + ": " + kByteOutsideStringsText;
   try {
-    root = toml::parse(text, std::string_view(kSettingsFile));
+    root = toml::parse(ascii, std::string_view(kSettingsFile));
   } catch (const toml::parse_error& err) {
     return Where(err.source()) + ": " + std::string(err.description());
   }
