@@ -111,6 +111,23 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
 }
 
 using harness::After;
+// The frame of the town map as drawn with the given wall pieces (code page
+// 437 bytes, or what a UTF-8 terminal gets for them).
+struct MapFrame {
+  std::string pad, wall3, top, topEnd, bottom, bottomEnd, sideEnd;
+  MapFrame(const std::string& topLeft, const std::string& line, const std::string& topRight,
+           const std::string& side, const std::string& bottomLeft, const std::string& bottomRight) {
+    const std::string blue = harness::Colour('1');
+    pad = blue + "    ";
+    wall3 = blue + line + line + line;
+    top = pad + topLeft + line;
+    topEnd = blue + line + topRight + "\r\n";
+    bottom = pad + bottomLeft + line;
+    bottomEnd = blue + line + bottomRight + "\r\n";
+    sideEnd = blue + side + "\r\n";
+  }
+};
+
 using harness::Count;
 
 }  // namespace world_test

@@ -122,13 +122,9 @@ TEST(WorldRoomDisplay, TownMapByteForByte) {
     bool armor;
     std::string expected;
   };
-  const std::string pad = C('1') + "    ";
-  const std::string wall3 = C('1') + kLine + kLine + kLine;
-  const std::string top = pad + kTopLeft + kLine;
-  const std::string topEnd = C('1') + kLine + kTopRight + "\r\n";
-  const std::string bottom = pad + kBottomLeft + kLine;
-  const std::string bottomEnd = C('1') + kLine + kBottomRight + "\r\n";
-  const std::string sideEnd = C('1') + kSide + "\r\n";
+  const MapFrame frame(kTopLeft, kLine, kTopRight, kSide, kBottomLeft, kBottomRight);
+  const std::string &pad = frame.pad, &wall3 = frame.wall3, &top = frame.top, &topEnd = frame.topEnd,
+                    &bottom = frame.bottom, &bottomEnd = frame.bottomEnd, &sideEnd = frame.sideEnd;
   const std::string westWall = pad + kSide;
   const std::string emptyGround = pad + kSide + "     " + sideEnd;
   const std::vector<Case> cases = {
