@@ -79,7 +79,7 @@ std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
     bool fits = !code.empty() && code.size() <= kNewMapCodeLength;
     for (char& c : code) {
       if (c <= ' ' || c > '~') fits = false;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = UpperAscii(c);
     }
     if (!fits)
       return Where(value.source()) + ": new_map." + name +
@@ -125,9 +125,11 @@ std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
 std::string ParseSettings(std::string_view text, GameSettings& out) {
   out = GameSettings{};
   toml::table root;
-  if (int line = LineOfByteOutsideStrings(text)) return "line " + std::to_string(line) + ": " + kByteOutsideStringsText;
+  int badLine = 0;
+  std::string ascii = TomlAsAscii(text, badLine);
+  if (badLine != 0) return "line " + std::to_string(badLine) + ": " + kByteOutsideStringsText;
   try {
-    root = toml::parse(text, std::string_view(kSettingsFile));
+    root = toml::parse(ascii, std::string_view(kSettingsFile));
   } catch (const toml::parse_error& err) {
     return Where(err.source()) + ": " + std::string(err.description());
   }

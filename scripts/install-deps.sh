@@ -11,6 +11,7 @@ packages=(
   libcli11-dev                            # command lines of the tools
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
   strace                                  # bench/visit_bench.sh: system calls per move
+  clang libclang-rt-dev                   # the fuzz targets (libFuzzer), scripts/fuzz.sh
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -312,12 +312,14 @@ std::vector<Doc> ParseDocs(const WorldText& files, std::vector<std::string>& err
   std::vector<Doc> docs;
   for (const auto& [name, text] : files) {
     Reader rd{name, &errors};
-    if (int line = LineOfByteOutsideStrings(text)) {
-      errors.push_back(name + ":" + std::to_string(line) + ": " + kByteOutsideStringsText);
+    int badLine = 0;
+    std::string ascii = TomlAsAscii(text, badLine);
+    if (badLine != 0) {
+      errors.push_back(name + ":" + std::to_string(badLine) + ": " + kByteOutsideStringsText);
       continue;
     }
     try {
-      docs.push_back({rd, toml::parse(text, name)});
+      docs.push_back({rd, toml::parse(ascii, name)});
     } catch (const toml::parse_error& e) {
       rd.Fail(e.source(), ParseFault(e, text));
     }
