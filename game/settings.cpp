@@ -79,7 +79,7 @@ std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
     bool fits = !code.empty() && code.size() <= kNewMapCodeLength;
     for (char& c : code) {
       if (c <= ' ' || c > '~') fits = false;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = UpperAscii(c);
     }
     if (!fits)
       return Where(value.source()) + ": new_map." + name +
