@@ -65,16 +65,22 @@ struct RecordLayout {
   size_t size;
   std::span<const Field<R>> fields;
 
+  // By index, not by pointer: a pointer compared with null in a constant
+  // expression does not compile under the sanitizers.
+  constexpr size_t IndexOf(std::string_view fieldName) const {
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].name == fieldName) return i;
+    return fields.size();
+  }
   constexpr const Field<R>* Find(std::string_view fieldName) const {
-    for (const Field<R>& f : fields)
-      if (f.name == fieldName) return &f;
-    return nullptr;
+    const size_t i = IndexOf(fieldName);
+    return i < fields.size() ? &fields[i] : nullptr;
   }
   // An unknown name throws; in a constant expression it stops the compile.
   constexpr const Field<R>& operator[](std::string_view fieldName) const {
-    const Field<R>* f = Find(fieldName);
-    if (!f) throw std::out_of_range("no such field");
-    return *f;
+    const size_t i = IndexOf(fieldName);
+    if (i == fields.size()) throw std::out_of_range("no such field");
+    return fields[i];
   }
 };
 
