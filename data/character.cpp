@@ -57,6 +57,21 @@ void EraseAllUsers() {
   BlankRecordsOver(kUsersFile, kCharacterRecordSize, kPlayerSlots, BlankCharacter(), EncodeCharacter);
 }
 
+void ClearEquippedWeapons(CharacterRecord& c, bool keepMissileValues) {
+  c.equippedWeapon.clear();
+  c.equippedMissile.clear();
+  c.weaponDamage = 0;
+  c.weaponBonus = 0;
+  if (keepMissileValues) return;
+  c.missileDamage = 0;
+  c.missileBonus = 0;
+}
+
+void ClearEquippedArmor(CharacterRecord& c) {
+  c.equippedArmor.clear();
+  c.armorModifier = 0;
+}
+
 int StrengthBonusFor(int strength) {
   if (strength >= 13 && strength <= 14) return 1;
   if (strength >= 15 && strength <= 16) return 2;

@@ -115,6 +115,13 @@ void WriteCharacterSlot(int slot, const CharacterRecord& in);    // in place
 void SaveCharacter(const CharacterRecord& character, int currentSlot);
 void EraseAllUsers();                                            // 25 blank records
 
+// Forgets the wielded weapons: the melee and the projectile weapon's names,
+// the melee weapon's damage and bonus and, unless `keepMissileValues`, the
+// projectile weapon's damage and bonus.
+void ClearEquippedWeapons(CharacterRecord& c, bool keepMissileValues = false);
+// Forgets the worn armor: its name and modifier.
+void ClearEquippedArmor(CharacterRecord& c);
+
 int StrengthBonusFor(int strength);
 void ArmorClassFor(CharacterRecord& c);
 // Carrying-capacity bonus of one attribute value; values below 0 count as

@@ -27,9 +27,10 @@ void SaveMonsters(const MonsterTable& table) {
 }
 
 void LoadNpcs(NpcTable& table) {
-  // A missing file is created empty, so the read below then reports it as
-  // too short; an existing file is never touched here.
-  if (FileSizeOf(kNpcsFile) < 0) ReplaceFile(kNpcsFile, {});
+  // A missing file is created with its records, all empty, so the visit
+  // goes on (an empty file would stop this and every later visit); an
+  // existing file is never touched here.
+  if (FileSizeOf(kNpcsFile) < 0) SaveRecordTable(kNpcsFile, kNpcRecordSize, NpcTable{}, EncodeNpc);
   LoadRecordTable(kNpcsFile, kNpcRecordSize, table, DecodeNpc);
 }
 

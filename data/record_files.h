@@ -45,13 +45,25 @@ void LoadRecordTable(const std::string& file, size_t recordSize, Table1<R, N>& t
            table[i]);
 }
 
-// The file becomes exactly the N records, through ReplaceFile.
+// Appends what the file holds past bytes.size() (records beyond the game's
+// count, kept for whoever made them), so a save never cuts them off.
+inline void AppendFileTail(const std::string& file, std::vector<uint8_t>& bytes) {
+  long size = FileSizeOf(file);
+  if (size < 0 || static_cast<size_t>(size) <= bytes.size()) return;
+  std::vector<uint8_t> whole = ReadFileBytes(file);
+  if (whole.size() > bytes.size())
+    bytes.insert(bytes.end(), whole.begin() + static_cast<std::ptrdiff_t>(bytes.size()), whole.end());
+}
+
+// The first N records of the file become the table, through ReplaceFile;
+// records past the N-th stay as they are.
 template <typename R, int N>
 void SaveRecordTable(const std::string& file, size_t recordSize, const Table1<R, N>& table,
                      RecordEncoder<R> encode) {
   std::vector<uint8_t> bytes(recordSize * N);
   for (int i = 1; i <= N; ++i)
     encode(table[i], std::span<uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize));
+  AppendFileTail(file, bytes);
   ReplaceFile(file, bytes);
 }
 

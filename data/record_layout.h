@@ -65,22 +65,18 @@ struct RecordLayout {
   size_t size;
   std::span<const Field<R>> fields;
 
-  // By index, not by pointer: a pointer compared with null in a constant
-  // expression does not compile under the sanitizers.
-  constexpr size_t IndexOf(std::string_view fieldName) const {
-    for (size_t i = 0; i < fields.size(); ++i)
-      if (fields[i].name == fieldName) return i;
-    return fields.size();
-  }
   constexpr const Field<R>* Find(std::string_view fieldName) const {
-    const size_t i = IndexOf(fieldName);
-    return i < fields.size() ? &fields[i] : nullptr;
+    for (const Field<R>& f : fields)
+      if (f.name == fieldName) return &f;
+    return nullptr;
   }
   // An unknown name throws; in a constant expression it stops the compile.
+  // (Found by position, not by Find: with the undefined-behaviour sanitizer
+  // the compiler cannot fold a test of an element's address against null.)
   constexpr const Field<R>& operator[](std::string_view fieldName) const {
-    const size_t i = IndexOf(fieldName);
-    if (i == fields.size()) throw std::out_of_range("no such field");
-    return fields[i];
+    for (const Field<R>& f : fields)
+      if (f.name == fieldName) return f;
+    throw std::out_of_range("no such field");
   }
 };
 

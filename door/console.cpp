@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "door/clock.h"
 #include "door/door_state.h"
 #include "door/runtime.h"
 
@@ -40,12 +41,6 @@ constexpr int kEscapeWaitMs = 50;
 // serial line.
 constexpr double kDefaultStallLimit = 30.0;
 double gStallLimit = kDefaultStallLimit;
-
-double NowSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 void OnSignal(int) {
   int saved = errno;
@@ -316,7 +311,7 @@ void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds :
 void LocalPutBytes(const char* bytes, size_t count) {
   if (gLocalOutputBroken) return;
   size_t done = 0;
-  double deadline = NowSeconds() + gStallLimit;
+  double deadline = MonotonicSeconds() + gStallLimit;
   while (done < count) {
     // Room first, so the write cannot block: the wait ends at the stall
     // limit, or at once for a signal (after one, whatever the screen takes
@@ -324,7 +319,7 @@ void LocalPutBytes(const char* bytes, size_t count) {
     bool signalled = gSignalled != 0;
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
     nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
-    double left = signalled ? 0 : deadline - NowSeconds();
+    double left = signalled ? 0 : deadline - MonotonicSeconds();
     int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
     int r = poll(fds, watched, ms);
     if (r < 0 && errno == EINTR) continue;
@@ -333,13 +328,13 @@ void LocalPutBytes(const char* bytes, size_t count) {
       ssize_t n = write(STDOUT_FILENO, bytes + done, count - done);
       if (n > 0) {
         done += static_cast<size_t>(n);
-        deadline = NowSeconds() + gStallLimit;  // progress restarts the limit
+        deadline = MonotonicSeconds() + gStallLimit;  // progress restarts the limit
         continue;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     } else if (r > 0 && !signalled) {
       continue;  // the signal pipe: the next round gives the screen one last chance
-    } else if (r == 0 && !signalled && NowSeconds() < deadline) {
+    } else if (r == 0 && !signalled && MonotonicSeconds() < deadline) {
       continue;
     }
     // The local screen is gone (a stdio caller hung up), stalled past the

@@ -22,6 +22,7 @@
 #include "door/runtime.h"
 #include "door/serial.h"
 #include "door/telnet_line.h"
+#include "door/text.h"
 
 namespace {
 
@@ -57,17 +58,7 @@ bool ReadLines(const std::string& path, size_t maxLines, std::vector<std::string
     if (bytes.size() > (1u << 20)) break;  // no drop file is this large
   }
   close(fd);
-  size_t end = bytes.find('\x1a');
-  if (end != std::string::npos) bytes.resize(end);
-  size_t start = 0;
-  while (start < bytes.size() && lines.size() < maxLines) {
-    size_t lf = bytes.find('\n', start);
-    std::string line = bytes.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
+  lines = SplitLines(TextBeforeEof(bytes), maxLines);
   return true;
 }
 
@@ -107,20 +98,9 @@ struct DropReader {
   int64_t Integer(size_t number, int64_t lo, int64_t hi) const {
     std::string text = Trimmed(Line(number));
     if (text.empty()) return 0;
-    size_t i = 0;
-    bool negative = false;
-    if (text[0] == '-' || text[0] == '+') {
-      negative = text[0] == '-';
-      i = 1;
-    }
-    if (i >= text.size()) BadNumber(number);
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-      if (text[i] < '0' || text[i] > '9') BadNumber(number);
-      if (value < 1000000000000LL) value = value * 10 + (text[i] - '0');
-    }
-    if (negative) value = -value;
-    return value < lo ? lo : (value > hi ? hi : value);
+    std::optional<int64_t> value = ReadWholeNumber(text, 1000000000000LL);
+    if (!value) BadNumber(number);
+    return *value < lo ? lo : (*value > hi ? hi : *value);
   }
 
   template <typename T>
@@ -167,15 +147,9 @@ void OpenLogFile() {
     fd = open(actual.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    int err = errno;
-    int code = kWriteFailure;
-    if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP) {
-      code = kPathNotFound;
-    } else if (err == EACCES || err == EPERM || err == EROFS || err == EISDIR || err == ETXTBSY) {
-      code = kAccessDenied;
-    }
-    FileErrorStop(path, code, "cannot open the log file for appending");
+    FileErrorStop(path, FileErrorCodeFor(errno, actual, true), "cannot open the log file for appending");
   }
+  NoteDirectoryChange(actual);
   gDoor.logFd = fd;
 }
 

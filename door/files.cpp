@@ -19,6 +19,7 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
+#include "door/text.h"
 
 namespace {
 
@@ -46,8 +47,9 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The classic run-time's error number for a failed open, read or write.
-int CodeForErrno(int err, const std::string& path, bool writing) {
+}  // namespace
+
+int FileErrorCodeFor(int err, const std::string& path, bool writing) {
   switch (err) {
     case ENOENT:
       return IsDirectory(ParentOf(path)) ? kFileNotFound : kPathNotFound;
@@ -68,6 +70,8 @@ int CodeForErrno(int err, const std::string& path, bool writing) {
   }
 }
 
+namespace {
+
 
 // What a directory held when it was last listed, so that a name spelt in
 // another case is found without listing a big directory again. The listing
@@ -78,19 +82,14 @@ struct DirectoryListing {
   ino_t inode = 0;
   timespec changed{};
   timespec listedAt{};
-  // Lower-cased name -> the smallest entry of that name, so the choice does
-  // not depend on the order the directory lists them in.
-  std::unordered_map<std::string, std::string> entries;
+  bool ownChange = false;  // the last change was the program's own, noted here
+  // Every name, each followed by a NUL: one buffer, since a big directory
+  // is listed for a handful of lookups.
+  std::string names;
 };
-std::vector<DirectoryListing> gListings;
-
-std::string LowerCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+// Kept to the end of the run and never taken down: freeing thousands of
+// names at exit would cost more than the listing.
+std::vector<DirectoryListing>& gListings = *new std::vector<DirectoryListing>;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -101,41 +100,88 @@ bool Before(const timespec& a, const timespec& b) {
 }
 
 bool ListingHolds(const DirectoryListing& l, const struct stat& dir) {
-  return SameTime(l.changed, dir.st_mtim) && Before(dir.st_mtim, l.listedAt);
+  return SameTime(l.changed, dir.st_mtim) && (l.ownChange || Before(dir.st_mtim, l.listedAt));
+}
+
+DirectoryListing* ListingOf(const struct stat& dir) {
+  for (DirectoryListing& l : gListings) {
+    if (l.device == dir.st_dev && l.inode == dir.st_ino) return &l;
+  }
+  return nullptr;
+}
+
+// Calls visit(name, position) for every name of the listing.
+template <typename F>
+void EachName(const DirectoryListing& l, F visit) {
+  size_t start = 0;
+  while (start < l.names.size()) {
+    size_t end = l.names.find('\0', start);
+    if (visit(std::string_view(l.names).substr(start, end - start), start)) return;
+    start = end + 1;
+  }
+}
+
+// The smallest name equal to `part` ignoring case, so the choice does not
+// depend on the order the directory lists them in; empty when none.
+std::string NameInListing(const DirectoryListing& l, std::string_view part) {
+  std::string_view best;
+  EachName(l, [&](std::string_view name, size_t) {
+    if (SameIgnoringCase(name, part) && (best.empty() || name < best)) best = name;
+    return false;
+  });
+  return std::string(best);
+}
+
+// Lists the directory afresh into its listing; nullptr when it cannot be read.
+DirectoryListing* TakeListing(const std::string& dir, const struct stat& st,
+                              std::vector<std::string>* ending = nullptr, std::string_view suffix = {}) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return nullptr;
+  DirectoryListing* l = ListingOf(st);
+  if (l == nullptr) l = &gListings.emplace_back();
+  l->device = st.st_dev;
+  l->inode = st.st_ino;
+  l->changed = st.st_mtim;
+  l->listedAt = now;
+  l->ownChange = false;
+  l->names.clear();
+  while (dirent* e = readdir(d)) {
+    std::string_view entry = e->d_name;
+    l->names.append(entry);
+    l->names.push_back('\0');
+    if (ending != nullptr && entry.size() > suffix.size() &&
+        entry.substr(entry.size() - suffix.size()) == suffix)
+      ending->emplace_back(entry);
+  }
+  closedir(d);
+  return l;
 }
 
 // The entry of `dir` whose name equals `part` ignoring case. Empty when none.
 std::string FindInDirectory(const std::string& dir, const std::string& part) {
   struct stat st {};
   if (stat(dir.c_str(), &st) != 0) return "";
-  auto it = std::find_if(gListings.begin(), gListings.end(), [&](const DirectoryListing& l) {
-    return l.device == st.st_dev && l.inode == st.st_ino;
-  });
-  if (it == gListings.end() || !ListingHolds(*it, st)) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME_COARSE, &now);
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return "";
-    if (it == gListings.end()) it = gListings.insert(gListings.end(), DirectoryListing{});
-    it->device = st.st_dev;
-    it->inode = st.st_ino;
-    it->changed = st.st_mtim;
-    it->listedAt = now;
-    it->entries.clear();
-    while (dirent* e = readdir(d)) {
-      std::string entry = e->d_name;
-      auto [slot, added] = it->entries.try_emplace(LowerCase(entry), entry);
-      if (!added && entry < slot->second) slot->second = entry;
+  if (DirectoryListing* l = ListingOf(st)) {
+    // A name the listing holds is taken while it is still there; only a
+    // name it lacks makes a changed directory be listed again.
+    std::string found = NameInListing(*l, part);
+    if (!found.empty()) {
+      struct stat entry {};
+      std::string path = dir == "." ? found : dir + "/" + found;
+      if (lstat(path.c_str(), &entry) == 0) return found;
+    } else if (ListingHolds(*l, st)) {
+      return "";
     }
-    closedir(d);
   }
-  auto found = it->entries.find(LowerCase(part));
-  return found == it->entries.end() ? "" : found->second;
+  DirectoryListing* l = TakeListing(dir, st);
+  return l == nullptr ? "" : NameInListing(*l, part);
 }
 
 // Names already found on disk, by the name the program asked for. Only
 // names that were there are kept: a name not found yet may still be made.
-std::unordered_map<std::string, std::string> gDiskNames;
+std::unordered_map<std::string, std::string>& gDiskNames = *new std::unordered_map<std::string, std::string>;
 
 // The name on disk and whether every part of it was there.
 std::string FindDiskName(const std::string& name, bool& complete) {
@@ -246,7 +292,7 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
 
 void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what) {
   std::string path = MatchFileName(name);
-  FileErrorStop(name, CodeForErrno(err, path, writing), what + ": " + std::strerror(err));
+  FileErrorStop(name, FileErrorCodeFor(err, path, writing), what + ": " + std::strerror(err));
 }
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
@@ -274,6 +320,40 @@ void FileBeingReplaced(const std::string& path) {
     close(k.fd);
     return true;
   });
+}
+
+std::vector<std::string> ListDirectoryEnding(const std::string& dir, std::string_view suffix) {
+  std::vector<std::string> names;
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return names;
+  TakeListing(dir, st, &names, suffix);
+  return names;
+}
+
+void NoteDirectoryChange(const std::string& path) {
+  std::string dir = ParentOf(path);
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return;
+  DirectoryListing* l = ListingOf(st);
+  if (l == nullptr) return;
+  size_t at = std::string::npos;
+  EachName(*l, [&](std::string_view entry, size_t position) {
+    if (entry != name) return false;
+    at = position;
+    return true;
+  });
+  struct stat entry {};
+  bool there = lstat(path.c_str(), &entry) == 0;
+  if (there && at == std::string::npos) {
+    l->names.append(name);
+    l->names.push_back('\0');
+  } else if (!there && at != std::string::npos) {
+    l->names.erase(at, name.size() + 1);
+  }
+  l->changed = st.st_mtim;
+  l->ownChange = true;
 }
 
 void ForgetFileNames() {
@@ -375,18 +455,7 @@ void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes) { Stag
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
   std::vector<uint8_t> bytes = ReadFileBytes(name);
-  auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0x1A});
-  std::vector<std::string> lines;
-  auto start = bytes.begin();
-  while (start != end) {
-    auto lf = std::find(start, end, uint8_t{'\n'});
-    std::string line(start, lf);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    if (lf == end) break;
-    start = lf + 1;
-  }
-  return lines;
+  return SplitLines(TextBeforeEof(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 void ReplaceTextFile(const std::string& name, const std::vector<std::string>& lines) {

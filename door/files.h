@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Exit codes of the run-time file-error stop.
@@ -26,6 +27,10 @@ enum FileErrorCode : int {
 // (a write failure when `writing`), with `what` and the system's text.
 [[noreturn]] void FileErrnoStop(const std::string& name, int err, bool writing, const std::string& what);
 
+// The classic run-time's error number for a failed open, read or write of
+// `path` with the system's error `err`.
+int FileErrorCodeFor(int err, const std::string& path, bool writing);
+
 // The existing file whose name matches ignoring case (directory parts too),
 // or the name as given when none exists, so a new file takes that spelling.
 std::string MatchFileName(const std::string& name);
@@ -34,6 +39,13 @@ std::string MatchFileName(const std::string& name);
 // never changes its directory). This forgets them and closes the kept
 // files, as at the start of a run: for tests that change directory.
 void ForgetFileNames();
+
+// Lists the directory afresh and gives the names that end in `suffix`; the
+// listing then also serves the case-blind lookups of names in it.
+std::vector<std::string> ListDirectoryEnding(const std::string& dir, std::string_view suffix);
+// The program made or removed the entry `path` itself: the listing of its
+// directory is brought up to date instead of being taken again.
+void NoteDirectoryChange(const std::string& path);
 
 // Size in bytes, or -1 when the file does not exist.
 long FileSizeOf(const std::string& name);

@@ -11,22 +11,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "door/clock.h"
 #include "door/console.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
+#include "door/text.h"
 
 namespace {
 
 constexpr double kDefaultIdleLimit = 300.0;
-
-// The idle clock: monotonic, so a line begun before midnight still times out.
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 double (*gIdleClock)() = MonotonicSeconds;
 
@@ -135,6 +130,17 @@ char GetKeyFrom(std::string_view allowed) {
   return key;
 }
 
+char AnswerKey(std::string_view allowed) {
+  char key = GetKeyFrom(allowed);
+  NewLine();
+  return key;
+}
+
+char AnswerKey(std::string_view prompt, std::string_view allowed) {
+  SendText(prompt);
+  return AnswerKey(allowed);
+}
+
 void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   if (maxLength < 0) maxLength = 0;
   if (maxLength > 255) maxLength = 255;
@@ -181,20 +187,10 @@ int32_t InputNumber(std::string_view prompt) {
   SendText(prompt);
   std::string line;
   InputUpper(line, 7);
-  size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  bool negative = false;
-  if (i < line.size() && (line[i] == '-' || line[i] == '+')) {
-    negative = line[i] == '-';
-    ++i;
-  }
-  if (i >= line.size()) return 0;
-  int64_t value = 0;
-  for (; i < line.size(); ++i) {
-    if (line[i] < '0' || line[i] > '9') return 0;
-    value = value * 10 + (line[i] - '0');
-  }
-  return static_cast<int32_t>(negative ? -value : value);
+  size_t digits = line.find_first_not_of(' ');
+  if (digits == std::string::npos) return 0;
+  // Seven characters cannot overflow; the cap only keeps the reader general.
+  return static_cast<int32_t>(ReadWholeNumber(std::string_view(line).substr(digits), 100000000).value_or(0));
 }
 
 bool CheckCarrier() {

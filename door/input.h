@@ -10,6 +10,10 @@ bool RemoteKeyWaiting();
 uint8_t ReadKeyIfAny();                      // 0 when nothing is waiting
 uint8_t WaitKey();                           // never 0; blocks without burning CPU
 char GetKeyFrom(std::string_view allowed);   // one upper-case key out of the set, echoed
+// A question answered with one key: the prompt (when given) with SendText,
+// the key with GetKeyFrom, then NewLine.
+char AnswerKey(std::string_view allowed);
+char AnswerKey(std::string_view prompt, std::string_view allowed);
 void InputLine(std::string& buffer, int maxLength, bool keepCase);
 void InputUpper(std::string& buffer, int maxLength);
 int32_t InputNumber(std::string_view prompt);

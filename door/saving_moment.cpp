@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -189,17 +190,12 @@ bool ReadCommitFile(const std::string& file, const std::string& dir,
 }
 
 void RemoveStrays(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
-  std::vector<std::string> strays;
-  std::string_view suffix = kSavingSuffix;
-  while (dirent* e = readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (entry.size() > suffix.size() && entry.substr(entry.size() - suffix.size()) == suffix)
-      strays.emplace_back(entry);
+  // The listing taken here also serves the first case-blind lookups.
+  for (const std::string& name : ListDirectoryEnding(dir.empty() ? "." : dir, kSavingSuffix)) {
+    std::string path = JoinPath(dir, name);
+    unlink(path.c_str());
+    NoteDirectoryChange(path);
   }
-  closedir(d);
-  for (const std::string& name : strays) unlink(JoinPath(dir, name).c_str());
 }
 
 [[noreturn]] void AbandonAndStop(const std::vector<std::string>& written, const std::string& name, int err,
@@ -262,6 +258,27 @@ void CommitStaged(Moment& moment) {
 
   // 4. The commit file goes; the unique id keeps a resurrected one harmless.
   if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
+  // The names the moment made are known, so the directory need not be
+  // listed again for them.
+  for (const StagedFile& f : moment.files) NoteDirectoryChange(f.path);
+}
+
+// True when the regular file `path` (whose stat is `st`) holds exactly
+// `bytes`.
+bool SameBytesOnDisk(const std::string& path, const struct stat& st, std::span<const uint8_t> bytes) {
+  if (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<uint8_t> disk(bytes.size());
+  size_t done = 0;
+  while (done < disk.size()) {
+    ssize_t n = read(fd, disk.data() + done, disk.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  return done == disk.size() && std::equal(disk.begin(), disk.end(), bytes.begin());
 }
 
 }  // namespace
@@ -293,6 +310,8 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
     if (!S_ISREG(st.st_mode)) FileErrnoStop(name, EISDIR, true, "cannot put the new file in place");
     // A file the program may not write is not replaced behind its back either.
     if (access(path.c_str(), W_OK) != 0) FileErrnoStop(name, errno, true, "the file is read-only");
+    // A table that holds these bytes already is not written again.
+    if (StagedBytes(name) == nullptr && SameBytesOnDisk(path, st, bytes)) return;
   }
   if (gMoment.depth == 0) {
     Moment single;

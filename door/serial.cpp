@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "door/clock.h"
 #include "door/console.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/telnet_line.h"
+#include "door/text.h"
 
 namespace {
 
@@ -59,12 +61,6 @@ bool checkNow = true;            // the next CarrierLost asks the line
 
 int ClampPort(int port) { return port >= 0 && port < kPortCount ? port : 0; }
 
-double MonotonicSeconds() {
-  struct timespec ts {};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 std::string Trim(const std::string& text) {
   size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
@@ -77,23 +73,9 @@ std::string Trim(const std::string& text) {
 // ends the number and the rest of the line is not read. False otherwise.
 bool ParseWholeNumber(const std::string& line, long& value) {
   std::string text = Trim(line);
-  text = text.substr(0, text.find_first_of(" \t"));
-  if (text.empty()) return false;
-  size_t pos = 0;
-  bool negative = false;
-  if (text[0] == '+' || text[0] == '-') {
-    negative = text[0] == '-';
-    pos = 1;
-  }
-  if (pos >= text.size()) return false;
-  long result = 0;
-  for (; pos < text.size(); ++pos) {
-    char c = text[pos];
-    if (c < '0' || c > '9') return false;
-    result = result * 10 + (c - '0');
-    if (result > 1000000) return false;
-  }
-  value = negative ? -result : result;
+  std::optional<int64_t> number = ReadWholeNumber(text.substr(0, text.find_first_of(" \t")), 1000000);
+  if (!number || *number > 1000000 || *number < -1000000) return false;
+  value = static_cast<long>(*number);
   return true;
 }
 
@@ -116,18 +98,11 @@ bool ReadConfigLines(const std::string& name, std::vector<std::string>& lines) {
   return true;
 }
 
+// A port that will not open for any other reason than a missing name is
+// refused, not short.
 int CodeForOpenError(int err, const std::string& path) {
-  switch (err) {
-    case ENOENT: {
-      size_t slash = path.find_last_of('/');
-      std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-      return access(parent.c_str(), F_OK) == 0 ? kFileNotFound : kPathNotFound;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
-    default: return kAccessDenied;
-  }
+  int code = FileErrorCodeFor(err, path, false);
+  return code == kReadPastEnd ? kAccessDenied : code;
 }
 
 void MarkGoneOnError(int err) {

@@ -55,8 +55,8 @@ void ShowPlayer(int slot) {
   SendLine("^C9Armor Class:  ^CE"_c + FormatNumber(c.armorClass));
   SendLine("^CF(1)   (2)   (3)   (4)   (5)"_c);
   SendLine("^C9Str - Int - Wis - Dex - Con "_c);
-  SendLine("^CE "_c + FormatNumber(c.strength) + "    " + FormatNumber(c.intelligence) + "    " +
-           FormatNumber(c.wisdom) + "    " + FormatNumber(c.dexterity) + "    " +
+  SendLine("^CE "_c + FormatNumber(c.strength) + "    "_c + FormatNumber(c.intelligence) + "    "_c +
+           FormatNumber(c.wisdom) + "    "_c + FormatNumber(c.dexterity) + "    "_c +
            FormatNumber(c.constitution));
   SendLine("^C9(Q) ^CEuit"_c);
 }

@@ -73,7 +73,7 @@ void ShowRoom(int n) {
   SendLine("^C1(1) Room Desc: ^CE "_c + room.description);
   for (size_t k = 0; k < 6; ++k) {
     SendLine(kExitLabels[k] + FormatNumber(room.exits[k]));
-    SendLine("^C1          Secret Door:^CE  "_c + (room.secretExit[k] != 0 ? "YES" : "NO"));
+    SendLine("^C1          Secret Door:^CE  "_c + (room.secretExit[k] != 0 ? "YES"_c : "NO"_c));
   }
   SendLine("^C7(8) Secret Doors?"_c);
   SendLine("^C1(9) Terrain:  ^CE"_c + room.terrain);
@@ -129,7 +129,7 @@ void WriteExtendedDescription(int room) {
     if (ed.extendedIndex[i] == 0) slot = i;
   }
   if (slot == 0) return;  // the pool is full
-  SendLine("^C4Changed!:  Slot: "_c + FormatNumber(slot) + "  Room#: " + FormatNumber(room));
+  SendLine("^C4Changed!:  Slot: "_c + FormatNumber(slot) + "  Room#: "_c + FormatNumber(room));
   PauseKey();
   ed.extendedIndex[slot] = static_cast<int16_t>(room);
   ed.currentExtended.room = static_cast<int16_t>(room);

@@ -14,6 +14,8 @@
 #include "door/output.h"
 #include "door/random.h"
 #include "door/runtime.h"
+#include "door/text.h"
+#include "game/rules.h"
 #include "game/session.h"
 
 namespace {
@@ -53,29 +55,12 @@ int HitDieFor(int characterClass) {
   return kHitDie[static_cast<size_t>(characterClass - 1)];
 }
 
-bool CastsSpells(int characterClass) { return characterClass == 2 || characterClass == 4; }
-
 std::string CallerKey() { return gDoor.drop.userAlias.substr(0, 25); }
-
-char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
-}
-
-char AskKey(std::string_view allowed) {
-  char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
 
 std::string AskName() {
   SendText("^CEWould you like to use your (^C9B^CE)bs name or an (^C9A^CE)lias?"_c);
   std::string name = gDoor.drop.userAlias;
-  if (AskKey("BA") != 'A') {
+  if (AnswerKey("BA") != 'A') {
     // The BBS name is held to the same rule as a typed alias: a name another
     // character bears sends the caller on to choose an alias.
     if (!AliasTakenByOther(name.substr(0, 25), 0)) return name;
@@ -92,8 +77,7 @@ std::string AskName() {
 void OfferInstructions() {
   SendLine("^C9The Following Instructions contain information about the classes"_c);
   SendLine("^C9You are about to Choose from, and the General Game Itself"_c);
-  SendText("^CEWould You like To see the Instructions? [Y/N]: "_c);
-  if (AskKey("YN") == 'Y') {
+  if (AnswerKey("^CEWould You like To see the Instructions? [Y/N]: "_c, "YN") == 'Y') {
     SendLine("^C9About to Write User Instructions:^C7"_c);
     PauseKey();
     ShowFile("userinfo.v20");
@@ -107,17 +91,17 @@ int AskClass() {
   SendLine("^C9(^CFM^C9)^CFagic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp"_c);
   SendLine("^C9(^CFC^C9)^CFleric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp"_c);
   SendLine("^C9(^CFT^C9)^CFhief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp"_c);
-  switch (AskKey("FMCT")) {
-    case 'M': return 2;
-    case 'T': return 3;
-    case 'C': return 4;
-    default: return 1;
+  switch (AnswerKey("FMCT")) {
+    case 'M': return rules::kMagicUser;
+    case 'T': return rules::kThief;
+    case 'C': return rules::kCleric;
+    default: return rules::kFighter;
   }
 }
 
 int AskRace() {
   SendLine("^CFWould you like Information About the Races?! [Y/N]:"_c);
-  if (AskKey("YN") == 'Y') {
+  if (AnswerKey("YN") == 'Y') {
     SendLine("^C9About to Write RACE Instructions"_c);
     PauseKey();
     ShowFile("races.ans");
@@ -130,7 +114,7 @@ int AskRace() {
   SendLine("^C9(^CFG^C9)^CFnomish\\Halfling:  +1 Wisdom       /  -1 Intelligence"_c);
   SendLine("^C9(^CFO^C9)^CFrk-Half:          +1 Str & Dex    /  -1 Con & Int"_c);
   SendLine("^C9(^CFL^C9)^CFand Crab:         +1 Intelligence /  -1 Strength"_c);
-  char key = AskKey("HDEGOL");
+  char key = AnswerKey("HDEGOL");
   NewLine();
   PauseKey();
   constexpr std::string_view kKeys = "HDEGOL";
@@ -142,10 +126,10 @@ std::string AskAlignment() {
   SendLine("^C9(^CFG^C9)^CFood"_c);
   SendLine("^C9(^CFN^C9)^CFeutral"_c);
   SendLine("^C9(^CFE^C9)^CFvil"_c);
-  switch (AskKey("GNE")) {
-    case 'G': return "GOOD";
-    case 'N': return "NEUTRAL";
-    default: return "EVIL";
+  switch (AnswerKey("GNE")) {
+    case 'G': return std::string(rules::kGood);
+    case 'N': return std::string(rules::kNeutral);
+    default: return std::string(rules::kEvil);
   }
 }
 
@@ -194,10 +178,9 @@ void RollNewCharacter() {
     SendLine("^C9Gold:  ^CE"_c + FormatNumber(c.gold));
     SendLine("^C9Hit Points:  ^CE"_c + FormatNumber(c.hitPoints));
     SendLine("^C9Armor Class:  ^CE"_c + FormatNumber(c.armorClass));
-    if (CastsSpells(c.characterClass)) SendLine("^C9Spell Points:  ^CE"_c + FormatNumber(c.spellPoints));
+    if (rules::CastsSpells(c.characterClass)) SendLine("^C9Spell Points:  ^CE"_c + FormatNumber(c.spellPoints));
     SendLine("^C9CLASS:  ^CE"_c + FormatNumber(c.characterClass));
-    SendText("^CFDo you want to Keep these Stats? [^CEY/N^CF]:  ^C4"_c);
-    if (AskKey("YN") == 'Y') break;
+    if (AnswerKey("^CFDo you want to Keep these Stats? [^CEY/N^CF]:  ^C4"_c, "YN") == 'Y') break;
   }
   if (c.bbsAlias.empty()) c.bbsAlias = CallerKey();
   if (c.alias.empty()) c.alias = c.bbsAlias;
@@ -208,8 +191,8 @@ void RollNewCharacter() {
 
 void ChooseFirstSpell() {
   CharacterRecord& c = gs.character;
-  if (!CastsSpells(c.characterClass)) return;
-  const auto& spells = c.characterClass == 2 ? kMagicUserSpells : kClericSpells;
+  if (!rules::CastsSpells(c.characterClass)) return;
+  const auto& spells = c.characterClass == rules::kMagicUser ? kMagicUserSpells : kClericSpells;
   for (int i = 1; i <= 6; ++i)
     SendLine("^CF"_c + std::to_string(i) + "^C9) ^CF"_c + spells[static_cast<size_t>(i - 1)]);
   int choice = 0;
@@ -271,14 +254,11 @@ void CreateNewCharacter() {
   c.alignment = alignment;
   c.characterClass = Sat16(characterClass);
   c.race = Sat16(race);
-  c.equippedWeapon.clear();
-  c.equippedArmor.clear();
-  c.equippedMissile.clear();
+  // The projectile weapon's values stay as the free record holds them.
+  ClearEquippedWeapons(c, /*keepMissileValues=*/true);
+  ClearEquippedArmor(c);
   c.experience = 0;
   c.hitPoints = 0;
-  c.armorModifier = 0;
-  c.weaponDamage = 0;
-  c.weaponBonus = 0;
   c.turnsLeft = 100;
   c.location = 21;
   // Emptied slots hold no weight either, so the capacity left is right.

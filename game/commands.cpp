@@ -14,6 +14,7 @@
 #include "game/potions.h"
 #include "game/ranged_combat.h"
 #include "game/room_display.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/spells.h"
 #include "game/target_selection.h"
@@ -101,7 +102,7 @@ void DoCommand(int& room, int& turnsLeft, char& key) {
       TalkToNpc(room);
       break;
     case 'C':
-      if (gs.character.characterClass == 2 || gs.character.characterClass == 4) {
+      if (rules::CastsSpells(gs.character.characterClass)) {
         NewLine();
         // Spells that move the character go through spellRoom instead.
         int scratch = 0;

@@ -18,12 +18,6 @@ namespace {
 constexpr int kRestPrice = 10;
 constexpr int kRestTurns = 10;
 
-char AskKey(std::string_view allowed) {
-  char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
-
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 void SendLines(std::initializer_list<std::string_view> lines) {
@@ -38,8 +32,7 @@ void Inn(int& visitRoom, int& visitTurns) {
                "^C9(^CFD^C9)^CFefaults"_c,
                "^C9(^CFR^C9)^CFest for a while (10 gold)"_c,
                "^C9(^CFL^C9)^CFeave the INN"_c});
-    SendText("^C9Choice [^CFD, R, L^C9]:  ^CF"_c);
-    char key = AskKey("DRL");
+    char key = AnswerKey("^C9Choice [^CFD, R, L^C9]:  ^CF"_c, "DRL");
     if (key == 'L') return;
     if (key == 'D') {
       PlayerDefaults(visitRoom);
@@ -67,8 +60,7 @@ void PlayerDefaults(int& visitRoom) {
     SendText("  ^C9Room Descriptions:  ^CE"_c);
     SendLine(OnOff(gs.showExits));
     SendLine("^C9(^CFQ^C9)^CFuit Defaults"_c);
-    SendText("^C9Option [^CFC, D, G, Q^C9]:  ^CF"_c);
-    switch (AskKey("CGDQ")) {
+    switch (AnswerKey("^C9Option [^CFC, D, G, Q^C9]:  ^CF"_c, "CGDQ")) {
       case 'C': {
         SendText("^CFEnter new Alias:  ^C9"_c);
         std::string name;
@@ -81,17 +73,13 @@ void PlayerDefaults(int& visitRoom) {
         break;
       }
       case 'G':
-        SendText("^C9Do you want Room Pictures? [Y/N]:  ^CE"_c);
-        gs.showMap = AskKey("YN") == 'Y';
-        SendText("^C9Do you want Room Descriptions? [Y/N]:  ^CE"_c);
-        gs.showExits = AskKey("YN") == 'Y';
+        gs.showMap = AnswerKey("^C9Do you want Room Pictures? [Y/N]:  ^CE"_c, "YN") == 'Y';
+        gs.showExits = AnswerKey("^C9Do you want Room Descriptions? [Y/N]:  ^CE"_c, "YN") == 'Y';
         break;
       case 'D':
         gDoor.ansiOn = gDoor.drop.ansiCapable;
-        SendText("^C4OVERIDE ANSI INIT? [Y/N]:  ^CF"_c);
-        if (AskKey("YN") == 'Y') {
-          SendText("^C9Do you have ansi? [Y/N]:  ^CF"_c);
-          gDoor.ansiOn = AskKey("YN") == 'Y';
+        if (AnswerKey("^C4OVERIDE ANSI INIT? [Y/N]:  ^CF"_c, "YN") == 'Y') {
+          gDoor.ansiOn = AnswerKey("^C9Do you have ansi? [Y/N]:  ^CF"_c, "YN") == 'Y';
         }
         break;
       default:

@@ -57,8 +57,16 @@ struct Fight {
   int Variant() { return lastVariant = RandomBelow(3) + 1; }
 };
 
-char Choice() {
-  if (gs.forcedFight) return 'F';
+bool InToHitTable(int armorClass) { return armorClass >= -5 && armorClass <= 10; }
+
+// A forced fight against an opponent that no blow of the table can reach
+// and that never strikes back could never end: the caller gets the choice.
+bool EndlessWhenForced(const CombatOpponent& o) {
+  return !InToHitTable(o.armorClass) && o.hitPoints > 999;
+}
+
+char Choice(const CombatOpponent& o) {
+  if (gs.forcedFight && !EndlessWhenForced(o)) return 'F';
   SendText("^C9Do you wish to (^CFF^C9)ight "_c);
   if (rules::CastsSpells(gs.character.characterClass)) SendText("(^CFC^C9)ast "_c);
   SendText("or (^CFR^C9)run?"_c);
@@ -313,7 +321,7 @@ void Round(Fight& f) {
   gs.round.fightOver = false;
   ClearStash();
 
-  const char choice = Choice();
+  const char choice = Choice(o);
 
   const int opponentDamage = o.weaponName.empty()
                                  ? RandomBelow(2) + 1
@@ -355,7 +363,7 @@ void Round(Fight& f) {
 }  // namespace
 
 bool AttackHits(int toHit, int armorClass) {
-  return armorClass >= -5 && armorClass <= 10 && toHit >= 18 - armorClass;
+  return InToHitTable(armorClass) && toHit >= 18 - armorClass;
 }
 
 int MonsterSpecialCode() {

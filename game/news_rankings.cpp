@@ -12,17 +12,16 @@
 #include "door/files.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "game/rules.h"
 #include "game/session.h"
 
 namespace {
 
 constexpr size_t kNewsLineLength = 80;
 
-std::string ClassName(int characterClass) {
-  static constexpr std::array<const char*, 4> kNames = {"Fighter", "Magic User", "Thief", "Cleric"};
-  if (characterClass < 1 || characterClass > 4) return "";
-  return kNames[static_cast<size_t>(characterClass - 1)];
-}
+std::string ClassName(int characterClass) { return std::string(rules::ClassName(characterClass)); }
+
+// The rankings spell some races their own way.
 
 std::string RaceName(int race) {
   static constexpr std::array<const char*, 6> kNames = {"Human", "Dwarven", "Evlen",

@@ -4,6 +4,8 @@
 // with codes the sysop believes changed.
 #include "game/settings.h"
 
+#include "data/toml_guard.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 
 #include <toml++/toml.h>
 
+#include "data/toml_guard.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
@@ -106,6 +109,7 @@ std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
 std::string ParseSettings(std::string_view text, GameSettings& out) {
   out = GameSettings{};
   toml::table root;
+  if (int line = LineOfByteOutsideStrings(text)) return "line " + std::to_string(line) + ": " + kByteOutsideStringsText;
   try {
     root = toml::parse(text, std::string_view(kSettingsFile));
   } catch (const toml::parse_error& err) {
@@ -132,6 +136,10 @@ void LoadSettings() {
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;  // no file: the built-in defaults
     LocalLine(path + ": cannot be read: " + std::strerror(errno));
+    EndProgram(1);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    LocalLine(path + ": cannot be read: not a plain file");
     EndProgram(1);
   }
   std::ifstream in(path, std::ios::binary);

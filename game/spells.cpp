@@ -56,6 +56,8 @@ void CastSpell(int& toHit, int& opponentArmorClass) {
   SendText("^CFEnter Code of Spell to Cast:  "_c);
   std::string code;
   InputUpper(code, 2);
+  // Enter alone casts nothing, even from a known slot whose code is empty.
+  if (code.empty()) return;
   for (int k = 1; k <= kSpellSlots; ++k) {
     const SpellSlot& s = c.spells[k];
     if (s.name.empty() || s.code != code) continue;

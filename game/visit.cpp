@@ -30,6 +30,9 @@
 
 namespace {
 
+// The town square, where every human character begins.
+constexpr int16_t kFallbackRoom = 21;
+
 bool ResetPromptOffered() {
   if (gDoor.drop.sysopCaller) return true;
   return !gSettings.resetAlias.empty() && gDoor.drop.userAlias == gSettings.resetAlias;
@@ -101,9 +104,15 @@ void RunVisit(int argc, char** argv) {
   LoadNpcs(gs.npcs);
   LoadOptions(gs.monsterOptions);
   LoadTrapRooms(gs.trapRoom);
-  // Room numbers below 1 name no record; a damaged location loads nothing.
-  if (gs.character.location > 0)
-    LoadRoom(gs.character.location, gs.currentRoom, gs.currentExtended, gs.extendedIndex);
+  // A location that names no room of this world (a damaged record, a world
+  // made smaller, a race's start room past the end of a small world) would
+  // stop every visit of the character: it is placed in the town instead.
+  if (gs.character.location < 1 || gs.character.location > RoomCount()) {
+    LocalLine("Character " + gs.character.bbsAlias + " was in room " + std::to_string(gs.character.location) +
+              ", which ROOMS.DAT does not hold: placed in room " + std::to_string(kFallbackRoom));
+    gs.character.location = kFallbackRoom;
+  }
+  LoadRoom(gs.character.location, gs.currentRoom, gs.currentExtended, gs.extendedIndex);
   LoadArmors(gs.armors);
 
   // 11-12. The day's special is drawn again each visit; jail carries over.

@@ -7,20 +7,26 @@
 #include "door/color_text.h"
 #include "door/output.h"
 #include "game/session.h"
+#include "game/shop_lists.h"
 
 namespace {
 
-bool IsBoat(const std::string& name) {
-  return name == "RAFT" || name == "TRIEME" || name == "FRIGATE";
+// The boats are the boat shop's; a move over water costs what its list
+// says, the move itself included.
+const shop_lists::BoatOffer* BoatNamed(const std::string& name) {
+  for (const shop_lists::BoatOffer& boat : shop_lists::kBoatShop) {
+    if (boat.name == name) return &boat;
+  }
+  return nullptr;
 }
+
+bool IsBoat(const std::string& name) { return BoatNamed(name) != nullptr; }
 
 // Turns on top of the move itself for a move that starts on water: the
 // first boat carried decides, no boat at all costs one.
 int BoatTurns() {
   for (const WeaponRecord& w : gs.character.weapons) {
-    if (w.name == "RAFT") return 3;
-    if (w.name == "TRIEME") return 2;
-    if (w.name == "FRIGATE") return 0;
+    if (const shop_lists::BoatOffer* boat = BoatNamed(w.name)) return boat->turnsPerMove - 1;
   }
   return 1;
 }

@@ -56,18 +56,8 @@ bool AllEmpty(const auto& slots) {
 
 void ClearEmptyEquipment() {
   CharacterRecord& c = gs.character;
-  if (AllEmpty(c.weapons)) {
-    c.equippedWeapon.clear();
-    c.equippedMissile.clear();
-    c.missileDamage = 0;
-    c.missileBonus = 0;
-    c.weaponDamage = 0;
-    c.weaponBonus = 0;
-  }
-  if (AllEmpty(c.armors)) {
-    c.equippedArmor.clear();
-    c.armorModifier = 0;
-  }
+  if (AllEmpty(c.weapons)) ClearEquippedWeapons(c);
+  if (AllEmpty(c.armors)) ClearEquippedArmor(c);
 }
 
 void Disease(int turnsLeft) {

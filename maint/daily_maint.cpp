@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/layouts.h"
+#include "data/record_files.h"
 #include "data/small_files.h"
 #include "door/game_lock.h"
 #include "door/files.h"
@@ -74,6 +75,7 @@ int main() {
                                                    kCharacterRecordSize);
     if (!StoredText(record, kBbsAlias).empty()) StartNewDay(record);
   }
+  AppendFileTail(kUsersFile, users);  // slots past the 25th stay
   ReplaceFile(kUsersFile, users);
   CommitSavingMoment();
 

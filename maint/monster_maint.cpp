@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/layouts.h"
+#include "data/record_files.h"
 #include "door/files.h"
 #include "door/game_lock.h"
 #include "door/output.h"
@@ -42,6 +43,7 @@ int main() {
 
   LocalLine("");
   LocalLine("Updating Monster Info....");
+  AppendFileTail(kMonstersFile, monsters);  // records past the game's count stay
   ReplaceFile(kMonstersFile, monsters);
   LocalLine("Maintenance Complete!");
   EndProgram(0);

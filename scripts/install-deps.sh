@@ -10,7 +10,7 @@ packages=(
   libtomlplusplus-dev                     # door_game.toml and the world tools
   libcli11-dev                            # command lines of the tools
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
-  time                                    # bench/visit_bench.sh
+  strace                                  # bench/visit_bench.sh: system calls per move
   luit                                    # ./play.sh: code page 437 on a UTF-8 terminal
 )
 

@@ -367,6 +367,19 @@ TEST_F(CallerVisit, BoardTextReachesTheRecordOnlyAsPrintableBytes) {
   EXPECT_EQ(StrAt(Users(), 1, "bbsAlias"), "Old[5mTimer");
 }
 
+TEST_F(CallerVisit, StartRoomPastTheEndOfASmallWorldBecomesTheTown) {
+  // The elves' start room lies past the last room of the small world.
+  ASSERT_LT(kMinimalWorldRooms, 513);
+  auto r = Visit("Elf Friend", CreationKeys('F', 'E', 'G') + "YQ");
+  ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_NE(r.transcript.find("Character Elf Friend was in room 513, which ROOMS.DAT does not hold: placed in room 21\r\n"),
+            std::string::npos)
+      << Printable(r.transcript);
+  std::string u = Users();
+  EXPECT_EQ(I16At(u, 1, "race"), 3);
+  EXPECT_EQ(I16At(u, 1, "location"), 21);
+}
+
 TEST_F(CallerVisit, ReturningCallerIsFoundByTheFirst25CharactersOfALongAlias) {
   const std::string longAlias = "Abcdefghij Klmnopqrst Uvwxyz";  // 28 characters
   const std::string thirty = longAlias + "12";

@@ -26,6 +26,7 @@ constexpr auto I16At = records::I16At<kCharacterLayout>;
 constexpr auto StrAt = records::StrAt<kCharacterLayout>;
 using records::Between;
 using records::Count;
+using harness::Readable;
 
 CharacterRecord Ranked(const std::string& alias, int experience, int characterClass, int race, int level) {
   CharacterRecord c = harness::MakeCharacter("BBS " + alias);
@@ -89,8 +90,10 @@ TEST_F(MenuVisit, NewsOfOnlyTheEndMarkerShowsTheHeadingAndOneBlankLine) {
   WriteAll();
   auto r = Visit(kArrive + "N Q");
   ASSERT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.transcript.find("N\r\nToday's News in Kestrelby...\r\n\r\n" + kPause), std::string::npos)
-      << Printable(r.transcript);
+  EXPECT_EQ(Readable(Between(r.transcript, "]: N", "Command [")), "\n"
+            "Today's News in Kestrelby...\n"
+            "\n"
+            "{PAUSE}-- Kestrelby main menu (mmenuv20.txt) --\n");
 }
 
 TEST_F(MenuVisit, MissingNewsFileStopsWithTheFileErrorAndSavesNothing) {
@@ -282,8 +285,13 @@ TEST_F(MenuVisit, ScreensOfTheMenuAndMissingOnes) {
   const std::string& t = r.transcript;
   EXPECT_NE(t.find("-- Kestrelby main menu (mmenuv20.ans) --"), std::string::npos);
   EXPECT_EQ(t.find("M\r\n"), std::string::npos);
-  EXPECT_NE(t.find("I\r\nHow to play Kestrelby (userinfo.v20)\r\n" + kPause), std::string::npos) << Printable(t);
-  EXPECT_NE(t.find("U\r\nupgrade.ans not found!\r\n" + kPause), std::string::npos) << Printable(t);
+  // From the first menu on: I and U each show their screen and pause, and the
+  // menu comes back after each.
+  const std::string menu = "{C9}-- Kestrelby main menu (mmenuv20.ans) --\n";
+  const std::string prompt = "{CF}Command [{C9}N, I, D, U, L, E, V, X, M, ?, Q{CF}]: ";
+  EXPECT_EQ(Between(Readable(t), "{PAUSE}100\n{PAUSE}", "{C9}Q\n"),
+            menu + prompt + "{C9}I\nHow to play Kestrelby (userinfo.v20)\n{PAUSE}" +
+            menu + prompt + "{C9}U\nupgrade.ans not found!\n{PAUSE}" + menu + prompt);
 }
 
 TEST_F(MenuVisit, CharacterSheetShowsEveryLineInItsColours) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "data/layouts.h"
+#include "tests/harness/transcript.h"
 
 namespace records {
 
@@ -64,20 +65,8 @@ void PutI16At(std::string& file, int slot, std::string_view field, int16_t value
   PutNumberIn<Layout>(file, slot, Layout[field], value);
 }
 
-inline size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-  return n;
-}
-
-// The text between the first `from` and the next `to` after it.
-inline std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-  size_t start = text.find(from);
-  if (start == std::string::npos) return "<" + from + " missing>";
-  start += from.size();
-  size_t end = text.find(to, start);
-  if (end == std::string::npos) return "<" + to + " missing>";
-  return text.substr(start, end - start);
-}
+// The transcript helpers, where the caller tests have always found them.
+using harness::Between;
+using harness::Count;
 
 }  // namespace records

@@ -132,7 +132,8 @@ TEST(Melee, KillWritesTheNewsAndTakesTheSpoils) {
   const WeaponRecord* sword = WeaponNamed(weapons, "SHORT SWORD");
   ASSERT_NE(sword, nullptr);
   EXPECT_EQ(*sword, (WeaponRecord{"SHORT SWORD", "FT", 7, 21, 4, 0, 3}));
-  const ArmorRecord* leather = ArmorNamed(harness::ReadArmors(s.dir.path()), "LEATHER");
+  const std::vector<ArmorRecord> armors = harness::ReadArmors(s.dir.path());
+  const ArmorRecord* leather = ArmorNamed(armors, "LEATHER");
   ASSERT_NE(leather, nullptr);
   EXPECT_EQ(*leather, (ArmorRecord{"LEATHER", "FTC", 21, 5, 2}));
 }
@@ -386,6 +387,94 @@ TEST(Melee, NoExperienceAtTheLastLevel) {
                            "For defeating this Monster, you gain:  40 Experience!\r\n"),
             1u);
   EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).experience, 30000);
+}
+
+// With every catalogue record in use nothing can lie on the ground: the
+// goblin keeps its sword and leather, the dead keep what they carried.
+TEST(Melee, AFullCatalogueKeepsTheItemsWithTheirOwner) {
+  {
+    SCOPED_TRACE("the goblin falls");
+    Fixture f;
+    f.NoRat();
+    Armed(f);
+    Goblin(f);
+    for (int n = 1; n <= 150; ++n) {
+      f.Weapon(n, "STICK", 2);
+      f.Armor(n, "RAG", 2);
+    }
+    Session s;
+    Play(s, f, AttackMonster(2) + "FFFFFFFF X");
+    EXPECT_EQ(Count(s.out(), "You have defeated the GOBLIN!\r\n"
+                             "For defeating this Monster, you gain:  30 Experience!\r\n"
+                             "You Find 12 Gold Pieces!\r\n\r\n"),
+              1u);
+    EXPECT_EQ(Count(s.out(), "drops a"), 0u);
+    const MonsterRecord goblin = harness::ReadMonsters(s.dir.path()).at(1);
+    EXPECT_EQ(goblin.weaponName, "SHORT SWORD");
+    EXPECT_EQ(goblin.weaponDamage, 4);
+    EXPECT_EQ(goblin.armorName, "LEATHER");
+    EXPECT_EQ(goblin.gold, 0);
+  }
+  {
+    SCOPED_TRACE("the character dies");
+    Fixture f;
+    f.NoRat();
+    Armed(f);
+    MonsterRecord& troll = Foe(f, 2, "TROLL", 900, 11);
+    troll.weaponName = "CLUB";
+    troll.weaponDamage = 20;
+    troll.weaponBonus = 10;
+    for (int n = 1; n <= 150; ++n) {
+      f.Weapon(n, "STICK", 2);
+      f.Armor(n, "RAG", 2);
+    }
+    Session s;
+    Play(s, f, AttackMonster(2) + "F");
+    const CharacterRecord dead = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(dead.hitPoints, -50);
+    EXPECT_EQ(dead.equippedWeapon, "");
+    EXPECT_EQ(dead.weapons[1].name, "SWORD");
+    EXPECT_EQ(dead.armors[1].name, "ROBE");
+  }
+}
+
+// A weapon named as equipped but carried in no slot: the monster still
+// destroys it, and no slot is touched.
+TEST(Melee, DestroyingAWeaponThatIsNotCarried) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  f.me().equippedWeapon = "PHANTOM BLADE";
+  f.me().weapons[3] = WeaponRecord{"SPARE CLUB", "FTMC", 0, 0, 3, 0, 3};
+  f.me().hitPoints = 500;
+  MonsterRecord& m = Foe(f, 2, "SPIKER", 900, 11);
+  m.weaponName = "SPIKE";
+  m.weaponBonus = 10;
+  f.world.options[1] = 4;
+  Session s;
+  Play(s, f, AttackMonster(2) + "F" + Repeat("R ", 40) + "X");
+  EXPECT_NE(s.out().find("The Monster Destroys your Weapon!\r\n" + kPause), std::string::npos);
+  const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+  EXPECT_EQ(me.equippedWeapon, "");
+  EXPECT_EQ(me.weapons[1], (WeaponRecord{"SWORD", "FT", 0, 0, 8, 0, 4}));
+  EXPECT_EQ(me.weapons[3], (WeaponRecord{"SPARE CLUB", "FTMC", 0, 0, 3, 0, 3}));
+}
+
+// After a prime evil attack, a fight that could never end (no blow of the
+// table reaches the ghost, and it never strikes) still offers the choice,
+// so the caller can get away.
+TEST(Melee, AForcedFightThatCouldNeverEndOffersTheChoice) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  Foe(f, 3, "FIEND", 1).alignment = "PRIME EVIL";
+  Foe(f, 4, "GHOST", 1000, 11);
+  Session s;
+  Play(s, f, AttackMonster(4) + Repeat("R ", 40) + "X");
+  EXPECT_EQ(Count(s.out(), "The FIEND Attacks you!\r\n"), 1u);
+  EXPECT_EQ(Count(s.out(), "You have defeated the FIEND!"), 1u);
+  EXPECT_EQ(Count(s.out(), "You swiftly turn and run!"), 1u);
+  EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 1000);
 }
 
 }  // namespace

@@ -184,4 +184,60 @@ TEST(Ranged, TheSurvivorAnswersAndAdvances) {
   }
 }
 
+// An NPC is shot only when the caller insists; one that survives closes in,
+// and living through that fight brings the guards.
+TEST(Ranged, AnNpcOnlyWhenTheCallerInsists) {
+  struct Case {
+    char answer;
+    bool shot;
+  };
+  for (const Case& c : {Case{'N', false}, Case{'Y', true}}) {
+    SCOPED_TRACE(c.answer);
+    Fixture f;
+    f.NoRat();
+    Armed(f);
+    Bow(f);
+    f.me().hitPoints = 300;
+    f.Room(243);
+    MonsterRecord& hermit = Across(f, 2, "HERMIT", 900, 11);
+    hermit.npcNumber = 2;
+    Session s;
+    Play(s, f, std::string("RHERMIT\r") + c.answer + " " + Repeat("R ", 30) + "D9999\r X");
+    EXPECT_NE(s.out().find("Who do you wish to Fire At?: HERMIT\r\n"
+                           "This is not an Enemy! Are you sure you want to fight?!" +
+                           std::string(1, c.answer) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(Count(s.out(), "The HERMIT Advances!"), c.shot ? 1u : 0u);
+    EXPECT_EQ(Count(s.out(), "You turn to see Guards Quickly Surround you!"), c.shot ? 1u : 0u);
+  }
+}
+
+// The archer's answer kills: the character's things lie in the square and
+// no news is written of it.
+TEST(Ranged, KilledByTheAnswer) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  Bow(f);
+  MonsterRecord& archer = Across(f, 2, "ARCHER", 900, 11);
+  archer.weaponName = "LONG BOW";
+  archer.weaponBonus = 30;
+  Session s;
+  Play(s, f, "RARCHER\r ");
+  EXPECT_NE(s.out().find("LONG BOW Hits you for 31 points damage!\r\nYOU HAVE DIED!\r\n(-*-)"),
+            std::string::npos);
+  EXPECT_EQ(Count(s.out(), "Advances!"), 0u);
+  const CharacterRecord dead = harness::ReadUsers(s.dir.path()).at(0);
+  EXPECT_EQ(dead.hitPoints, -50);
+  EXPECT_EQ(dead.equippedWeapon, "");
+  EXPECT_EQ(dead.equippedArmor, "");
+  EXPECT_EQ(dead.equippedMissile, "LONG BOW");
+  for (const WeaponRecord& w : dead.weapons) EXPECT_EQ(w.name, "");
+  int inSquare = 0;
+  for (const WeaponRecord& w : harness::ReadWeapons(s.dir.path()))
+    if (w.location == 21 && (w.name == "SWORD" || w.name == "LONG BOW")) ++inSquare;
+  EXPECT_EQ(inSquare, 2);
+  EXPECT_EQ(harness::ReadLines(s.dir.path(), "DAILYNWZ.V20"), (std::vector<std::string>{"BLANK"}));
+}
+
 }  // namespace

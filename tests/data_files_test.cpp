@@ -178,10 +178,13 @@ TEST_F(DataFilesTest, RestoreCataloguesCopiesTheFirst150BackupRecords) {
 
   EXPECT_TRUE(weapons == stockW);
   EXPECT_TRUE(armors == stockA);
-  EXPECT_EQ(Read("weapons.dat"), weapBack);
+  // The catalogue's records come from the backup; records past them stay.
+  Bytes restored = Read("weapons.dat");
+  ASSERT_EQ(restored.size(), kWeaponRecordSize * 200);
+  EXPECT_EQ(Bytes(restored.begin(), restored.begin() + 6150), weapBack);
+  Bytes old = Filled(kWeaponRecordSize * 200, 3);
+  EXPECT_EQ(Bytes(restored.begin() + 6150, restored.end()), Bytes(old.begin() + 6150, old.end()));
   EXPECT_EQ(Read("allarmor.dat"), armrBack);
-  EXPECT_EQ(Read("weapons.dat").size(), 6150u);
-  EXPECT_EQ(Read("allarmor.dat").size(), 5550u);
 }
 
 TEST_F(DataFilesTest, RestoreWithAMissingOrShortBackupChangesNothing) {
@@ -208,8 +211,10 @@ TEST_F(DataFilesTest, RestoreWithAMissingOrShortBackupChangesNothing) {
 
 TEST_F(DataFilesTest, LoadNpcsCreatesOnlyAMissingFile) {
   NpcTable npcs;
-  EXPECT_FILE_STOP(LoadNpcs(npcs), kReadPastEnd, "NPCS\\.DAT");
-  EXPECT_EQ(FileSizeOf("NPCS.DAT"), 0);  // created empty, then too short to read
+  npcs[3].keywords[1] = "LEFT OVER";
+  LoadNpcs(npcs);  // created with its 25 empty records, then read
+  EXPECT_EQ(Read("NPCS.DAT"), Bytes(kNpcRecordSize * kNpcSlots, 0));
+  EXPECT_TRUE(npcs == NpcTable{});
 
   Bytes three = Filled(kNpcRecordSize * 3, 6);
   Write("npcs.dat", three);
@@ -229,9 +234,13 @@ TEST_F(DataFilesTest, ShortOrMissingMonsterFileStops) {
 // ---- Traps, options, messages ----
 
 TEST_F(DataFilesTest, TrapsAreClearedReadAndWrittenOneAtATime) {
-  Write("TRAPS.DAT", Filled(kTrapRecordSize * kTrapRecords + 9, 7));
+  Bytes old = Filled(kTrapRecordSize * kTrapRecords + 9, 7);
+  Write("TRAPS.DAT", old);
   ClearTraps();
-  EXPECT_EQ(Read("TRAPS.DAT"), Bytes(kTrapRecordSize * kTrapRecords, 0));  // recreated
+  // Recreated blank; the bytes past the last trap stay.
+  Bytes cleared(kTrapRecordSize * kTrapRecords, 0);
+  cleared.insert(cleared.end(), old.end() - 9, old.end());
+  EXPECT_EQ(Read("TRAPS.DAT"), cleared);
 
   TrapRecord pit{"PIT OF SPIKES", 8, 321, 100};
   WriteTrap(50, pit);

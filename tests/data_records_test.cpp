@@ -386,15 +386,19 @@ TEST_F(FileRoundTripTest, SingleRecordsReadAndWriteInPlaceByteForByte) {
   EXPECT_EQ(RoomCount(), 60);
 }
 
-TEST_F(FileRoundTripTest, SavedTablesHoldExactlyTheirRecordsEvenIfTheFileHadMore) {
+TEST_F(FileRoundTripTest, SavedTablesKeepTheRecordsPastTheirCount) {
   Bytes monsters = RandomFile(MonsterLayout(), kMonsterSlots + 3);
   Write("monsters.dat", monsters);
   MonsterTable m;
   LoadMonsters(m);
+  m[1].name = "CHANGED";
   SaveMonsters(m);
   Bytes saved = Read("monsters.dat");
-  ASSERT_EQ(saved.size(), kMonsterRecordSize * kMonsterSlots);
-  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), monsters.begin()));
+  ASSERT_EQ(saved.size(), kMonsterRecordSize * (kMonsterSlots + 3));
+  EXPECT_TRUE(std::equal(saved.begin() + kMonsterRecordSize, saved.end(), monsters.begin() + kMonsterRecordSize));
+  MonsterTable again;
+  LoadMonsters(again);
+  EXPECT_EQ(again[1].name, "CHANGED");
 }
 
 // ---- Values derived from a character ----

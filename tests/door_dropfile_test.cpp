@@ -14,6 +14,7 @@
 #include "door/door_state.h"
 #include "door/dropfile.h"
 #include "door/runtime.h"
+#include "harness/capture.h"
 
 namespace fs = std::filesystem;
 
@@ -59,20 +60,10 @@ class DropFile : public ::testing::Test {
  protected:
   void SetUp() override {
     DoorStart();
-    std::string templ = (fs::temp_directory_path() / "door_drop_XXXXXX").string();
-    dir_ = mkdtemp(templ.data());
     gfiles_ = dir_.string() + "/";
     gDoor = DoorState{};
-    // Reading the drop file locks the game directory: each test its own,
-    // so that tests running side by side never turn each other away.
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
   }
-  void TearDown() override {
-    DoorExit();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { DoorExit(); }
 
   std::string Write(const std::vector<std::string>& lines, const std::string& ending = "\r\n",
                     const std::string& name = "CHAIN.TXT") {
@@ -91,8 +82,10 @@ class DropFile : public ::testing::Test {
 
   std::vector<std::string> Lines() const { return TypicalLines(gfiles_); }
 
-  fs::path dir_;
-  fs::path previous_;
+  // Reading the drop file locks the game directory: each test its own,
+  // so that tests running side by side never turn each other away.
+  harness::InScratchDir scratch_;
+  fs::path dir_{scratch_.path()};
   std::string gfiles_;
 };
 

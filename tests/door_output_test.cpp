@@ -100,34 +100,12 @@ TEST_F(DoorOutput, FormatNumber) {
   for (const auto& [value, expected] : cases) EXPECT_EQ(FormatNumber(value), expected) << value;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    char templ[] = "door_output_XXXXXX";
-    std::filesystem::path base = std::filesystem::temp_directory_path() / templ;
-    std::string s = base.string();
-    path_ = mkdtemp(s.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-    ForgetFileNames();
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(old_);
-    ForgetFileNames();
-    std::filesystem::remove_all(path_);
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
-
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
 
 TEST_F(DoorOutput, ShowFileOfMissingFileNamesIt) {
-  ScratchDir dir;
+  harness::InScratchDir dir;
   gDoor.ansiOn = true;
   StdoutCapture out;
   ShowFile("races.ans");
@@ -137,7 +115,7 @@ TEST_F(DoorOutput, ShowFileOfMissingFileNamesIt) {
 }
 
 TEST_F(DoorOutput, ShowFileSendsEachLineTranslatedAndCut) {
-  ScratchDir dir;
+  harness::InScratchDir dir;
   std::string longLine(300, 'x');
   longLine[254] = 'y';
   WriteFile("mmenuv20.ans", kEsc + "[1mTop\r\n\x03" "4red\n" + longLine + "\r\nlast");
@@ -152,7 +130,7 @@ TEST_F(DoorOutput, ShowFileSendsEachLineTranslatedAndCut) {
 }
 
 TEST_F(DoorOutput, FileExistsIgnoresCaseAndSeesDirectories) {
-  ScratchDir dir;
+  harness::InScratchDir dir;
   WriteFile("users.dat", "");
   std::filesystem::create_directory("Sub");
   EXPECT_TRUE(FileExists("USERS.DAT"));

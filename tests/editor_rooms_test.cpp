@@ -275,3 +275,14 @@ TEST(EditorRooms, ExtendedDescriptionTakesTheRoomsOwnRecordElseTheLowestFree) {
     EXPECT_EQ(ReadExtended(e.dir.path()), expected);
   }
 }
+
+TEST(EditorRooms, AfterTheRoomsCodeEveryRoomIsEmpty) {
+  Editor e;
+  RunResult r = e.Run("V]M5000\r0", "6152");
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  for (const char* n : {"1", "2", "5,000"}) {
+    SCOPED_TRACE(n);
+    EXPECT_NE(r.transcript.find(BareRoomScreen(n, "", "")), std::string::npos) << Printable(r.transcript);
+  }
+  EXPECT_EQ(ReadRooms(e.dir.path()), std::vector<RoomRecord>(5000, RoomRecord{}));
+}

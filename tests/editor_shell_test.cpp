@@ -185,6 +185,7 @@ TEST(EditorShell, MissingFilesStopTheRunWithTheirFileError) {
     const char* file;
     std::string code;
     int exitCode;
+    std::string menuKeys = "";
   };
   const std::vector<Case> cases = {
       {"login.gen", "", 2},
@@ -193,6 +194,8 @@ TEST(EditorShell, MissingFilesStopTheRunWithTheirFileError) {
       {"allarmor.dat", "", 2},
       {"weapons.dat", "", 2},
       {"OPTIONS.DAT", "", 2},
+      // Edits of the tables made before the room editor stops are lost.
+      {"ROOMS.DAT", "", 2, "W1sword\rQV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -200,10 +203,10 @@ TEST(EditorShell, MissingFilesStopTheRunWithTheirFileError) {
     std::string dropPath = e.Write(e.drop);
     ASSERT_EQ(std::remove(e.dir.File(c.file).c_str()), 0);
     auto before = Snapshot(e.dir.path());
-    RunResult r = e.Again(dropPath, "", c.code);
+    RunResult r = e.Again(dropPath, c.menuKeys, c.code);
     EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
     EXPECT_NE((r.transcript + r.errors).find(c.file), std::string::npos) << Printable(r.transcript);
-    EXPECT_EQ(r.transcript.find("Welcome to The Varnok"), std::string::npos);
+    EXPECT_EQ(r.transcript.find("Welcome to The Varnok") != std::string::npos, !c.menuKeys.empty());
     EXPECT_EQ(ChangedFiles(before, Snapshot(e.dir.path())), std::vector<std::string>{});
   }
 }

@@ -24,11 +24,12 @@ TEST(MagicBook, ListsKnownSlotsAfterTheTitleAndPause) {
   Learn(f, 3, "A3", "LIGHT       ");
   Learn(f, 1, "A1", "MAGIC MISSLE");
   Learn(f, 14, "C3", "TELEPORT    ");
+  Learn(f, 16, "", "KNOCK       ");
   Session s;
   Play(s, f, "C " + std::string("\r") + "  X");
   EXPECT_NE(s.out().find("Command [Help = ?]:  C\r\nTESTER's Spell book!\r\n" + kPause +
                          "MAGIC MISSLE      A1\r\nLIGHT             A3\r\n"
-                         "TELEPORT          C3\r\nEnter Code of Spell to Cast:  \r\n" +
+                         "TELEPORT          C3\r\nKNOCK             \r\nEnter Code of Spell to Cast:  \r\n" +
                          kNextRoom),
             std::string::npos)
       << harness::Printable(s.out());
@@ -359,22 +360,27 @@ TEST(MagicSpells, MeteorShowerStrikesRoomsAcrossTheWorld) {
     Session s;
     Play(s, f, Cast("C2") + "X", false, std::to_string(seed));
     const std::vector<MonsterRecord> monsters = harness::ReadMonsters(s.dir.path());
-    std::string expected;
+    std::vector<std::string> expected;
     int gained = 0;
     for (int k = 1; k <= 50; ++k) {
       const MonsterRecord& alive = monsters[static_cast<size_t>(2 * k - 2)];
       EXPECT_EQ(monsters[static_cast<size_t>(2 * k - 1)].hitPoints, 0);
       if (alive.hitPoints < 1) {
-        expected += "Your Meteor Shower manages to kill a GOBLIN " + std::to_string(k) + "\r\n";
+        expected.push_back("Your Meteor Shower manages to kill a GOBLIN " + std::to_string(k) + "\r\n");
         gained += k;
         ++kills;
       } else {
         EXPECT_EQ(alive.hitPoints, 1);
       }
     }
-    // The lines come in the order the rooms were drawn: compare as sets.
+    // The lines come in the order the rooms were drawn: each once.
     const std::string shown = AfterCode(s.out(), "C2");
-    EXPECT_EQ(shown.size(), expected.size()) << shown;
+    size_t length = 0;
+    for (const std::string& line : expected) {
+      EXPECT_EQ(Count(shown, line), 1u) << line;
+      length += line.size();
+    }
+    EXPECT_EQ(shown.size(), length) << shown;
     EXPECT_EQ(Saved(s).experience, 120 + gained);
   }
   EXPECT_GT(kills, 0);

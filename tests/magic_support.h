@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "tests/town_support.h"
+#include "tests/harness/transcript.h"
 #include "tests/world_fixture.h"
 
 namespace magic_test {
 
-using town_test::Between;
-using town_test::kPause;
+using harness::Between;
+inline const std::string& kPause = harness::kPauseBytes;
 
 // The room display that follows a command starts like this.
 inline const std::string kNextRoom = "\r\n\r\nYou are ";
@@ -36,9 +36,7 @@ inline std::string Cast(const std::string& code) { return "C " + code + "\r  "; 
 
 // What casting `code` sent after the code was typed, up to the next room.
 inline std::string AfterCode(const std::string& out, const std::string& code) {
-  const std::string from = "Enter Code of Spell to Cast:  " + code + "\r\n";
-  const std::string part = Between(out, from, kNextRoom);
-  return part.size() >= from.size() ? part.substr(from.size()) : "<no cast of " + code + ">";
+  return Between(out, "Enter Code of Spell to Cast:  " + code + "\r\n", kNextRoom);
 }
 
 inline CharacterRecord Saved(const world_test::Session& s) {

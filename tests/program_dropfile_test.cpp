@@ -12,13 +12,9 @@ using namespace harness;
 
 namespace {
 
-struct Game {
-  ScratchDir dir;
-  Game() {
-    WorldFiles w = MinimalWorld();
-    w.users[0] = MakeCharacter("TESTER");
-    WriteWorld(dir.path(), w);
-  }
+// The minimal world with a returning caller, written at once.
+struct Game : GameDir {
+  Game() { Write(); }
 };
 
 }  // namespace

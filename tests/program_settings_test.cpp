@@ -2,6 +2,8 @@
 // missing file meaning the defaults, and a bad file stopping the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -110,6 +112,9 @@ TEST(ProgramSettings, MalformedFileStopsWithItsNameAndTheFault) {
       {"new-map code with a blank", "[new_map]\nnpc_speech = \"51 7\"\n", "new_map.npc_speech"},
       {"new-map codes differing in case only", "[new_map]\nrooms = \"kqrt\"\n", "same code"},
       {"new_map not a table", "new_map = 5\n", "new_map must be a table"},
+      {"letter outside ASCII in a key", "[reset]\nclear_tr\xc3\xa9ps = 7932\n", "line 2: a character outside ASCII"},
+      {"letter outside ASCII as a value", "# ok here: \xc3\xa9\n[reset]\nalias = \xc3\xa9\n",
+       "line 3: a character outside ASCII"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,6 +133,22 @@ TEST(ProgramSettings, MalformedFileStopsWithItsNameAndTheFault) {
     EXPECT_EQ(local.find("Welcome"), std::string::npos);
     EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
+}
+
+TEST(ProgramSettings, DirectoryInPlaceOfTheFileStopsWithItsName) {
+  Game g(nullptr);
+  std::filesystem::create_directory(g.dir.File(kSettingsFile));
+  RunResult r = g.Visit("QB FLIP", "418\r  Q");
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.transcript, "door_game.toml: cannot be read: not a plain file\r\n") << Printable(r.transcript);
+}
+
+TEST(ProgramSettings, LettersOutsideAsciiAreFineInStringsAndComments) {
+  GameSettings parsed;
+  EXPECT_EQ(ParseSettings("# caf\xc3\xa9\n[reset] # \xe2\x80\x94\nalias = \"CAF\xc3\x89\" # \xc3\xa9\n", parsed),
+            "");
+  EXPECT_EQ(parsed.resetAlias, "CAF\xc3\x89");
 }
 
 TEST(ProgramSettings, FileReadableByOthersIsWarnedAbout) {

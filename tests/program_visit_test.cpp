@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/harness/transcript.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;
@@ -27,12 +28,6 @@ struct Game : GameDir {
     return RunDoorGame(dir.path(), dropPath, keys, closeStdin);
   }
 };
-
-size_t CountOf(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -86,8 +81,11 @@ TEST(ProgramVisit, OpeningScreenIsSentByteByByte) {
   RunResult r = g.Play(kQuickVisit);
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.transcript.find("Gate4keeper\r\nSecond line\r\n(-*-)"), std::string::npos)
-      << Printable(r.transcript);
+  EXPECT_EQ(harness::Readable(r.transcript.substr(0, r.transcript.find("Command ["))), "Gate4keeper\n"
+            "Second line\n"
+            "{PAUSE}100\n"
+            "{PAUSE}{C9}-- Kestrelby main menu (mmenuv20.ans) --\n"
+            "{CF}");
   EXPECT_EQ(r.transcript.find("SAUCE"), std::string::npos);
 }
 
@@ -101,8 +99,10 @@ TEST(ProgramVisit, ReturningCallerSeesTurnsFormatted) {
     g.world.users[0].turnsLeft = c.turns;
     RunResult r = g.Play(kQuickVisit);
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
-    EXPECT_NE(r.transcript.find("\b \b" + c.shown + "\r\n(-*-)"), std::string::npos)
-        << c.turns << "\n" << Printable(r.transcript);
+    // The opening screen's pause, then the turns on their own line and a pause.
+    EXPECT_EQ(harness::Readable(harness::Between(r.transcript, "(openv20.txt)\r\n", "-- Kestrelby main menu")),
+              "{PAUSE}" + c.shown + "\n{PAUSE}")
+        << c.turns;
   }
 }
 
@@ -116,7 +116,7 @@ TEST(ProgramVisit, CharacterIsSavedInItsOwnSlotAndTheWorldWrittenBack) {
   g.world.users[2].weightLeft = 0;
   g.world.users[2].turnsLeft = 77;
   g.world.users[2].location = 14;
-  // Over-long tables come back at their exact record counts.
+  // Over-long tables keep their records past the game's counts.
   g.world.monsters.resize(105);
   g.world.weapons.resize(152);
   g.world.armors.resize(151);
@@ -133,9 +133,9 @@ TEST(ProgramVisit, CharacterIsSavedInItsOwnSlotAndTheWorldWrittenBack) {
   EXPECT_EQ(users[0], g.world.users[0]);
   for (size_t s = 3; s < users.size(); ++s) EXPECT_TRUE(users[s].bbsAlias.empty()) << "slot " << s + 1;
 
-  EXPECT_EQ(ReadFile(g.dir.path(), "monsters.dat").size(), 100u * 183u);
-  EXPECT_EQ(ReadFile(g.dir.path(), "weapons.dat").size(), 150u * 41u);
-  EXPECT_EQ(ReadFile(g.dir.path(), "allarmor.dat").size(), 150u * 37u);
+  EXPECT_EQ(ReadMonsters(g.dir.path()), g.world.monsters);
+  EXPECT_EQ(ReadWeapons(g.dir.path()), g.world.weapons);
+  EXPECT_EQ(ReadArmors(g.dir.path()), g.world.armors);
   EXPECT_EQ(ReadMonsters(g.dir.path())[0], g.world.monsters[0]);
   EXPECT_EQ(ReadWeapons(g.dir.path())[0], g.world.weapons[0]);
   EXPECT_EQ(ReadArmors(g.dir.path())[0], g.world.armors[0]);
@@ -196,8 +196,6 @@ TEST(ProgramVisit, DamagedOrMissingFileStopsWithoutWriting) {
       {"TRAPS.DAT short", [](WorldFiles& w, const std::string&) { w.traps.resize(49); }, "TRAPS.DAT", 100},
       {"EXTENDED.DAT short", [](WorldFiles& w, const std::string&) { w.extended.resize(99); }, "EXTENDED.DAT",
        100},
-      {"location past the last room",
-       [](WorldFiles& w, const std::string&) { w.users[0].location = kMinimalWorldRooms + 5; }, "ROOMS.DAT", 100},
       {"openv20.txt missing", [](WorldFiles& w, const std::string&) { w.texts.erase("openv20.txt"); },
        "openv20.txt", 2},
   };
@@ -213,6 +211,26 @@ TEST(ProgramVisit, DamagedOrMissingFileStopsWithoutWriting) {
     EXPECT_NE((r.transcript + r.errors).find(c.file), std::string::npos) << Printable(r.transcript + r.errors);
     EXPECT_EQ(r.transcript.find("Exiting Program"), std::string::npos);
     EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
+  }
+}
+
+TEST(ProgramVisit, LocationOutsideTheWorldPutsTheCharacterInTheTown) {
+  struct Case {
+    const char* what;
+    int16_t location;
+  } cases[] = {{"past the last room", kMinimalWorldRooms + 5}, {"room 0", 0}, {"negative", -3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    g.world.users[0].location = c.location;
+    RunResult r = g.Play(kQuickVisit);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript);
+    EXPECT_NE(r.transcript.find("Character TESTER was in room " + std::to_string(c.location) +
+                                ", which ROOMS.DAT does not hold: placed in room 21\r\n"),
+              std::string::npos)
+        << Printable(r.transcript);
+    EXPECT_EQ(ReadUsers(g.dir.path())[0].location, 21);
   }
 }
 
@@ -239,7 +257,7 @@ TEST(ProgramVisit, MissingClosingScreenIsReported) {
   ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.transcript.find("PICTURE.ANS not found!\r\n"), std::string::npos) << Printable(r.transcript);
-  EXPECT_EQ(CountOf(r.transcript, "Exiting Program"), 1u);
+  EXPECT_EQ(harness::Count(r.transcript, "Exiting Program"), 1u);
 }
 
 TEST(ProgramVisit, SilentCallerIsDroppedAtTheIdleLimitOfEveryWait) {

@@ -2,6 +2,7 @@
 // disk failures at every step, and the start of a program finishing what a
 // cut-short save left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,59 @@ TEST_F(SavingMomentTest, StartFinishesACompleteCommitAndDropsATornOne) {
   EXPECT_EQ(Read("game/A.DAT"), "new");
   EXPECT_FALSE(fs::exists("game/SAVING.LST"));
   EXPECT_FALSE(fs::exists("game/A.DAT.9.saving"));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what a moment does on disk.
+std::map<std::string, int> gSteps;
+int CountStep(const char* step, const std::string&) {
+  ++gSteps[step];
+  return 0;
+}
+
+ino_t InodeOf(const std::string& name) {
+  struct stat st {};
+  return stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
+  WriteSet(kOld);
+  const ino_t a = InodeOf("A.DAT");
+  const ino_t c = InodeOf("C.TXT");
+  gSteps.clear();
+  SetFileFaultHookForTests(CountStep);
+  BeginSavingMoment();
+  ReplaceFile("a.dat", Bytes("old a"));                 // the same bytes
+  WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));       // changed
+  ReplaceTextFile("c.txt", {"OLD"});                    // the same bytes
+  CommitSavingMoment();
+  SetFileFaultHookForTests(nullptr);
+  EXPECT_EQ(Files(), (FileSet{{"A.DAT", "old a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "OLD\r\n"}}));
+  EXPECT_EQ(InodeOf("A.DAT"), a);
+  EXPECT_EQ(InodeOf("C.TXT"), c);
+  EXPECT_EQ(gSteps["rename"], 1);
+  EXPECT_EQ(gSteps["write"], 2);  // the one table and the commit file
+
+  // Nothing changed at all: nothing is written, no commit file either.
+  gSteps.clear();
+  SetFileFaultHookForTests(CountStep);
+  BeginSavingMoment();
+  ReplaceFile("A.DAT", Bytes("old a"));
+  ReplaceFile("B.DAT", Bytes("11XX334455"));
+  CommitSavingMoment();
+  ReplaceFile("C.TXT", Bytes("OLD\r\n"));  // a moment of its own
+  SetFileFaultHookForTests(nullptr);
+  EXPECT_EQ(gSteps, (std::map<std::string, int>{}));
+
+  // Staged, then staged back to what the disk holds: the last bytes win.
+  BeginSavingMoment();
+  ReplaceFile("A.DAT", Bytes("changed"));
+  ReplaceFile("A.DAT", Bytes("old a"));
+  CommitSavingMoment();
+  EXPECT_EQ(Read("A.DAT"), "old a");
 }
 
 }  // namespace

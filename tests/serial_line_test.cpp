@@ -27,6 +27,7 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/serial.h"
+#include "harness/harness.h"
 #include "serial_support.h"
 
 namespace fs = std::filesystem;
@@ -68,10 +69,6 @@ struct Outcome {
 class SerialLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "serial_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-
     serial_support::PseudoLine line;
     ASSERT_TRUE(serial_support::OpenPseudoLine(line));
     caller_.Attach(line.master);
@@ -87,7 +84,6 @@ class SerialLineTest : public ::testing::Test {
     for (int fd : {slave_, in_, control_}) {
       if (fd >= 0) close(fd);
     }
-    fs::remove_all(dir_);
   }
 
   void WriteConfig(const std::string& text) {
@@ -176,7 +172,8 @@ class SerialLineTest : public ::testing::Test {
     return t;
   }
 
-  fs::path dir_;
+  harness::ScratchDir scratch_;
+  fs::path dir_{scratch_.path()};
   serial_support::Stream caller_;  // the master side of the line
   serial_support::Stream local_;   // the child's standard output
   int slave_ = -1;

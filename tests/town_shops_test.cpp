@@ -450,6 +450,49 @@ TEST(Armory, StealingGrabsTheArmorOrGetsTheThiefCaught) {
   }
 }
 
+// One roll of the dice, two thieves: the one with the lower threshold gets
+// away with the robes where the other is caught.
+TEST(Armory, TheSameRollFreesOneThiefAndCatchesAnother) {
+  struct Thief {
+    int characterClass;
+    int level;
+  };
+  struct Case {
+    const char* name;
+    Thief lucky;
+    Thief caught;
+  };
+  const std::vector<Case> cases = {
+      {"a first-level magic user, a fighter", {2, 1}, {1, 1}},
+      {"a magic user past the tenth level, one of the third", {2, 11}, {2, 3}},
+  };
+  auto fixture = [](const Thief& t) {
+    Fixture f = ShopFixture(71, t.characterClass);
+    f.me().level = static_cast<int16_t>(t.level);
+    f.Room(227);  // the cell the caught one goes quietly to
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fixture lucky = fixture(c.lucky);
+    const Fixture caught = fixture(c.caught);
+    bool found = false;
+    for (int seed = 1; seed <= 300 && !found; ++seed) {
+      Session got;
+      Play(got, lucky, "A1\r X", false, std::to_string(seed));
+      if (got.out().find("You switfly grab the Armor and Run!") == std::string::npos) continue;
+      Session lost;
+      Play(lost, caught, "A1\r C X", false, std::to_string(seed));
+      if (lost.out().find("You are COUGHT!") == std::string::npos) continue;
+      found = true;
+      EXPECT_EQ(Saved(got).armors[1].name, "ROBES");
+      EXPECT_EQ(Saved(got).gold, 75);
+      EXPECT_EQ(Saved(lost).armors[1], ArmorRecord{});
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST(Armory, ALuckyThiefStillCannotCarryWhatHisClassCannotWear) {
   struct Case {
     int gold;
@@ -677,6 +720,20 @@ TEST(PotionShop, SellsAPotionThatRidesInAWeaponSlot) {
     }
     EXPECT_EQ(saved.weightLeft, 26);
   }
+}
+
+// The potion rides in its slot until it is drunk in the shop's room.
+TEST(PotionShop, ABoughtPotionIsCarriedAndDrunk) {
+  Fixture f = ShopFixture(16, 1, 150);
+  Session s;
+  Play(s, f, "B2\rQ QRED POTION\rQ X");
+  EXPECT_NE(s.out().find("Potions you are Carrying:\r\nRED POTION\r\n"), std::string::npos)
+      << harness::Printable(s.out());
+  EXPECT_NE(s.out().find("Your Muscles Grow before your Eyes!"), std::string::npos);
+  const CharacterRecord saved = Saved(s);
+  EXPECT_EQ(saved.gold, 0);
+  EXPECT_EQ(saved.strength, 15);
+  EXPECT_EQ(saved.weapons[1], WeaponRecord{});
 }
 
 TEST(BoatShop, SellsABoatAndLeavesOnAnyNumberOffTheList) {

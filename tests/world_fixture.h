@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 namespace world_test {
 
@@ -106,16 +107,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
 }
 
-inline size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-// The text from the first `from` on (empty when it is missing).
-inline std::string After(const std::string& text, const std::string& from) {
-  size_t at = text.find(from);
-  return at == std::string::npos ? std::string() : text.substr(at);
-}
+using harness::After;
+using harness::Count;
 
 }  // namespace world_test

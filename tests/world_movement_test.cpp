@@ -5,6 +5,8 @@
 #include "tests/world_fixture.h"
 
 using namespace world_test;
+using harness::Between;
+using harness::Readable;
 
 namespace {
 
@@ -24,15 +26,71 @@ TEST(WorldMovement, KeysAndDigitsWalkAndRefusedMovesCostTheirTurn) {
   Session s;
   Play(s, f, "8 2 6 4 N N N N U X");
   const std::string& out = s.out();
-  EXPECT_NE(out.find("Command [Help = ?]:  8North\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  2South\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  6East\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  4West\r\n"), std::string::npos);
-  EXPECT_NE(out.find("You are A cobbled lane of Kestrelby (room 3)."), std::string::npos);
-  // North out of the top row and up where there is no stair.
+  // Each move echoes its direction and shows the room it leads to; north out
+  // of the top row and up where there is no stair are refused.
+  EXPECT_EQ(Readable(Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
+            "Command [Help = ?]:  8North\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 15).\n"
+            "There are exits to the:  North South East West \n"
+            "You have 99 turns left\n"
+            "Command [Help = ?]:  2South\n"
+            "\n"
+            "\n"
+            "You are The market square of Kestrelby, busy with traders.\n"
+            "Stalls of bread and leather line the square.\n"
+            "A fountain splashes in its middle.\n"
+            "There are exits to the:  North South East West \n"
+            "You have 98 turns left\n"
+            "Command [Help = ?]:  6East\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 22).\n"
+            "There are exits to the:  North South East West \n"
+            "You have 97 turns left\n"
+            "There is a DAGGER Here!\n"
+            "Command [Help = ?]:  4West\n"
+            "\n"
+            "\n"
+            "You are The market square of Kestrelby, busy with traders.\n"
+            "Stalls of bread and leather line the square.\n"
+            "A fountain splashes in its middle.\n"
+            "There are exits to the:  North South East West \n"
+            "You have 96 turns left\n"
+            "Command [Help = ?]:  North\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 15).\n"
+            "There are exits to the:  North South East West \n"
+            "You have 95 turns left\n"
+            "Command [Help = ?]:  North\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 9).\n"
+            "There are exits to the:  North South East West \n"
+            "You have 94 turns left\n"
+            "Command [Help = ?]:  North\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 3).\n"
+            "There are exits to the:  South East West \n"
+            "You have 93 turns left\n"
+            "Command [Help = ?]:  North\n"
+            "You cannot GO that way!\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 3).\n"
+            "There are exits to the:  South East West \n"
+            "You have 92 turns left\n"
+            "Command [Help = ?]:  Up\n"
+            "You cannot GO that way!\n"
+            "\n"
+            "\n"
+            "You are A cobbled lane of Kestrelby (room 3).\n"
+            "There are exits to the:  South East West \n"
+            "You have 91 turns left\n");
   EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
-  EXPECT_NE(out.find("Command [Help = ?]:  Up\r\nYou cannot GO that way!\r\n\r\n\r\n"),
-            std::string::npos);
   const CharacterRecord& me = SavedMe(s);
   EXPECT_EQ(me.location, 3);
   EXPECT_EQ(me.turnsLeft, 100 - 9);
@@ -50,10 +108,33 @@ TEST(WorldMovement, CommandsWithoutATurnAndTheHelpList) {
   EXPECT_NE(out.find("Map of Kestrelby (KESTRL.ANS)"), std::string::npos);
   EXPECT_NE(out.find("The mystic words (MYSTIC.ANS)"), std::string::npos);
   // A fighter's C is the bare key and two empty lines.
-  EXPECT_NE(out.find("Command [Help = ?]:  C\r\n\r\nYou are"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  Talk\r\n"), std::string::npos);
-  EXPECT_NE(out.find("Command [Help = ?]:  X Exit\r\nReturning to Main Menu\r\n"),
-            std::string::npos);
+  EXPECT_EQ(Readable(Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")), "\n"
+            "{PAUSE}\n"
+            "\n"
+            "You are The market square of Kestrelby, busy with traders.\n"
+            "Stalls of bread and leather line the square.\n"
+            "A fountain splashes in its middle.\n"
+            "There are exits to the:  North South East West \n"
+            "You have 100 turns left\n"
+            "Command [Help = ?]:  C\n"
+            "\n"
+            "You are The market square of Kestrelby, busy with traders.\n"
+            "Stalls of bread and leather line the square.\n"
+            "A fountain splashes in its middle.\n"
+            "There are exits to the:  North South East West \n"
+            "You have 100 turns left\n"
+            "Command [Help = ?]:  Talk\n"
+            "\n"
+            "\n"
+            "You are The market square of Kestrelby, busy with traders.\n"
+            "Stalls of bread and leather line the square.\n"
+            "A fountain splashes in its middle.\n"
+            "There are exits to the:  North South East West \n"
+            "You have 100 turns left\n"
+            "Command [Help = ?]:  X Exit\n"
+            "Returning to Main Menu\n"
+            "\n"
+            "\n");
   EXPECT_EQ(SavedMe(s).turnsLeft, 100);
   EXPECT_EQ(SavedMe(s).location, 21);
 }

@@ -12,16 +12,14 @@
 
 #include "door/files.h"
 #include "door/saving_moment.h"
+#include "door/text.h"
 #include "tools/world_kinds.h"
 
 namespace fs = std::filesystem;
 using world_text::KindInfo;
 using world_text::kKinds;
 
-std::string LowerFileName(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string LowerFileName(std::string s) { return LowerAscii(s); }
 
 bool ReadWholeFile(const fs::path& p, std::string& out) {
   std::ifstream in(p, std::ios::binary);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <toml++/toml.h>
 
+#include "data/toml_guard.h"
 #include "tools/world_kinds.h"
 
 using world_text::Fields;
@@ -290,6 +291,10 @@ std::vector<Doc> ParseDocs(const WorldText& files, std::vector<std::string>& err
   std::vector<Doc> docs;
   for (const auto& [name, text] : files) {
     Reader rd{name, &errors};
+    if (int line = LineOfByteOutsideStrings(text)) {
+      errors.push_back(name + ":" + std::to_string(line) + ": " + kByteOutsideStringsText);
+      continue;
+    }
     try {
       docs.push_back({rd, toml::parse(text, name)});
     } catch (const toml::parse_error& e) {

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "data/layouts.h"
+#include "door/text.h"
 
 extern char** environ;
 
@@ -30,20 +31,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string LowerCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // The name of the entry of dir that matches `name` ignoring case, or "".
 std::string FindEntry(const std::string& dir, const std::string& name) {
-  std::string wanted = LowerCase(name);
+  std::string wanted = LowerAscii(name);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::string entryName = entry.path().filename().string();
     if (entryName == name) return entryName;
-    if (LowerCase(entryName) == wanted) return entryName;
+    if (LowerAscii(entryName) == wanted) return entryName;
   }
   return "";
 }
@@ -275,18 +270,7 @@ std::string ReadFile(const std::string& dir, const std::string& name) {
 }
 
 std::vector<std::string> ReadLines(const std::string& dir, const std::string& name) {
-  std::string text = ReadFile(dir, name);
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  return lines;
+  return SplitLines(ReadFile(dir, name));
 }
 
 std::map<std::string, std::string> Snapshot(const std::string& dir) {

@@ -1,0 +1,532 @@
+// Measures door_game against the floor writer, side by side in one run, and
+// prints one table. Absolute times differ from machine to machine, so the
+// visit is given as a ratio to the floor measured in the same run.
+//   door_bench --door DOOR_GAME --floor FLOOR_WRITER --game GAME_DIR
+//              [--runs N] [--idle-seconds S]
+// GAME_DIR is a built game directory (the starter world); it is copied for
+// every run and never changed.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Opening pause; new character with the board's name, no instructions,
+// fighter, no race help, human, pause, good, keep; into the world past the
+// day's news and the day's special, each with its pause; a walk of 50 moves through the town, some into walls; the town map and the
+// character sheet, each with its pause; back to the menu and quit.
+constexpr int kMoves = 50;
+std::string WalkKeys() {
+  std::string walk;
+  for (int i = 0; i < 3; ++i) walk += "8888222266664444";
+  walk += "82";
+  return " BNFNH GYN E  " + walk + "M I X Q";
+}
+
+const std::string kOtherPrefix = "zz-bench-other-";
+
+struct Options {
+  std::string door, floor, game;
+  int runs = 15;
+  double idleSeconds = 5;
+};
+
+enum class Sink { DevNull, Pipe, Pty, SerialLine };
+const char* SinkName(Sink s) {
+  switch (s) {
+    case Sink::DevNull: return "/dev/null";
+    case Sink::Pipe: return "a pipe";
+    case Sink::Pty: return "a pseudo-terminal";
+    case Sink::SerialLine: return "a serial line (pseudo-terminal)";
+  }
+  return "?";
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "door_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::string DropFile(bool remote, bool sysop) {
+  const std::vector<std::string> lines = {
+      "1", "BENCH", "Bench Caller", "", "30", "M", "0", "01/01/27", "80", "25", "10", "0",
+      sysop ? "1" : "0", "1", remote ? "1" : "0", "3600", "", "", "door.log", "38400", "1", "Bench",
+      "Sysop", "0", "0", "0", "0", "0", "0", "8N1"};
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) Fail("cannot write " + path.string());
+}
+
+std::string SwapCase(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+// A new game directory under root holding the files of `from` (their names
+// in the other case when asked) and `extra` more empty entries. Nothing is
+// removed until the bench ends: on some file systems the files a program
+// creates cost more while many others were deleted just before, and that
+// churn would be the bench's, not the door's.
+fs::path NewGameDir(const fs::path& root, const fs::path& from, bool otherCase = false, int extra = 0) {
+  static int count = 0;
+  fs::path dir = root / ("run-" + std::to_string(++count));
+  fs::create_directories(dir);
+  for (int i = 0; i < extra; ++i) {
+    int fd = open((dir / (kOtherPrefix + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) Fail("cannot make the big directory");
+    close(fd);
+  }
+  for (const auto& e : fs::directory_iterator(from)) {
+    std::string name = e.path().filename().string();
+    fs::copy(e.path(), dir / (otherCase ? SwapCase(name) : name));
+  }
+  return dir;
+}
+
+struct RunResult {
+  double cpuMs = 0;
+  long maxRssKb = 0;
+  std::string output;  // what reached the sink (and for a serial line, the line)
+  int status = 0;
+};
+
+double CpuMs(const rusage& u) {
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+void MakeRaw(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return;
+  cfmakeraw(&t);
+  tcsetattr(fd, TCSANOW, &t);
+}
+
+// Runs argv in dir. Keys come from keysFile on standard input, or, on a
+// serial line, from the line once the program has sent its first byte.
+RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, Sink sink,
+                     const std::string& keys, const std::vector<std::string>& env = {},
+                     const std::string& prefix = {}) {
+  fs::path keysFile = dir.parent_path() / "keys.in";
+  WriteText(keysFile, sink == Sink::SerialLine ? "" : keys);
+
+  int readFd = -1;   // where the bench reads what was sent
+  int childOut = -1;
+  std::string linePath;
+  if (sink == Sink::DevNull) {
+    childOut = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  } else if (sink == Sink::Pipe) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC) != 0) Fail("pipe");
+    readFd = p[0];
+    childOut = p[1];
+  } else {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    MakeRaw(slave);
+    readFd = master;
+    if (sink == Sink::Pty) {
+      childOut = slave;
+    } else {
+      linePath = ttyname(slave);
+      close(slave);
+      childOut = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      WriteText(dir / "MODEM.CFG", linePath + "\r\n1\r\n");
+    }
+  }
+  std::vector<std::string> args = argv;
+  for (std::string& a : args) {
+    if (a == "@LINE") a = linePath;
+  }
+
+  pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open(keysFile.c_str(), O_RDONLY);
+    if (in < 0) _exit(126);
+    dup2(in, 0);
+    dup2(childOut, 1);
+    int err = open("/dev/null", O_WRONLY);
+    dup2(err, 2);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> cargs;
+    for (std::string& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  close(childOut);
+
+  RunResult r;
+  r.output = prefix;
+  bool keysSent = sink != Sink::SerialLine;
+  rusage usage{};
+  int status = 0;
+  bool done = false;
+  if (readFd >= 0) fcntl(readFd, F_SETFL, fcntl(readFd, F_GETFL) | O_NONBLOCK);
+  while (!done) {
+    if (readFd >= 0) {
+      pollfd p{readFd, POLLIN, 0};
+      poll(&p, 1, 20);
+      char buffer[65536];
+      for (;;) {
+        ssize_t n = read(readFd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        r.output.append(buffer, static_cast<size_t>(n));
+      }
+      if (!keysSent && !r.output.empty()) {
+        if (write(readFd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+          Fail("cannot send the keys");
+        keysSent = true;
+      }
+    } else {
+      pollfd none{};
+      poll(&none, 0, 5);
+    }
+    pid_t w = wait4(pid, &status, WNOHANG, &usage);
+    if (w == pid) done = true;
+  }
+  if (readFd >= 0) {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(readFd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      r.output.append(buffer, static_cast<size_t>(n));
+    }
+    close(readFd);
+  }
+  r.cpuMs = CpuMs(usage);
+  r.maxRssKb = usage.ru_maxrss;
+  r.status = status;
+  return r;
+}
+
+// The least of the runs: other work on the machine only ever adds time.
+double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+struct Scratch {
+  fs::path root;
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "door-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
+    root = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+const std::vector<std::string> kSeed = {"DOOR_SEED=7"};
+
+RunResult Visit(const Options& o, const fs::path& root, Sink sink, bool otherCase = false, int extra = 0) {
+  fs::path dir = NewGameDir(root, o.game, otherCase, extra);
+  WriteText(dir / "CHAIN.TXT", DropFile(sink == Sink::SerialLine, false));
+  RunResult r = RunProgram({o.door, "CHAIN.TXT"}, dir, sink, WalkKeys(), kSeed);
+  if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) Fail("the visit did not end normally");
+  return r;
+}
+
+RunResult Floor(const Options& o, const fs::path& root, Sink sink, const fs::path& transcript) {
+  fs::path dir = NewGameDir(root, o.game);
+  WriteText(dir / "CHAIN.TXT", DropFile(sink == Sink::SerialLine, false));
+  std::vector<std::string> argv = {o.floor, transcript.string()};
+  if (sink == Sink::SerialLine) argv.push_back("@LINE");
+  // On a serial line the floor sends without waiting for keys; the bench
+  // sends them once the first byte is out, as for the door.
+  RunResult r = RunProgram(argv, dir, sink, WalkKeys());
+  if (!WIFEXITED(r.status) || WEXITSTATUS(r.status) != 0) Fail("the floor writer failed");
+  return r;
+}
+
+struct Ratio {
+  double door = 0, floor = 0;
+};
+
+Ratio CompareWithFloor(const Options& o, const fs::path& root, Sink sink, long& peakKb) {
+  RunResult first = Visit(o, root, sink);
+  fs::path transcript = root / "transcript.out";
+  WriteText(transcript, first.output);
+  std::vector<double> door, floor;
+  for (int i = 0; i < o.runs; ++i) {
+    RunResult d = Visit(o, root, sink);
+    if (d.output != first.output) Fail(std::string("the visit's output differs between runs on ") + SinkName(sink));
+    door.push_back(d.cpuMs);
+    peakKb = std::max(peakKb, d.maxRssKb);
+    RunResult f = Floor(o, root, sink, transcript);
+    if (sink != Sink::DevNull && f.output != first.output) Fail("the floor writer sent other bytes");
+    floor.push_back(f.cpuMs);
+  }
+  return {Least(door), Least(floor)};
+}
+
+// strace's summary of one visit on a pipe: calls by system call name.
+std::map<std::string, long> CountSystemCalls(const Options& o, const fs::path& root, long& bytesOut) {
+  std::map<std::string, long> calls;
+  if (system("command -v strace >/dev/null 2>&1") != 0) return calls;
+  fs::path dir = NewGameDir(root, o.game);
+  WriteText(dir / "CHAIN.TXT", DropFile(false, false));
+  fs::path summary = root / "strace.out";
+  RunResult r = RunProgram({"/usr/bin/env", "strace", "-f", "-c", "-o", summary.string(), o.door, "CHAIN.TXT"},
+                           dir, Sink::Pipe, WalkKeys(), kSeed);
+  bytesOut = static_cast<long>(r.output.size());
+  std::ifstream in(summary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    std::string w;
+    while (fields >> w) f.push_back(w);
+    // % time, seconds, usecs/call, calls, [errors], syscall
+    if (f.size() < 5 || f[0] == "%" || f[0].rfind("---", 0) == 0) continue;
+    std::string name = f.back();
+    long count = std::atol(f[3].c_str());
+    calls[name] = count;
+  }
+  return calls;
+}
+
+// What /proc says of a process: context switches (every wake-up is one) and
+// CPU ticks.
+struct ProcSample {
+  long switches = 0;
+  long ticks = 0;
+};
+ProcSample SampleProcess(pid_t pid) {
+  ProcSample s;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      s.switches += std::atol(line.substr(line.find(':') + 1).c_str());
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream after(text.substr(text.rfind(')') + 2));
+  std::vector<std::string> f;
+  std::string w;
+  while (after >> w) f.push_back(w);
+  if (f.size() > 12) s.ticks = std::atol(f[11].c_str()) + std::atol(f[12].c_str());
+  return s;
+}
+
+std::string WithoutColour(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t j = i + 2;
+      while (j < text.size() && !std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+      i = j;
+      continue;
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// Wake-ups and CPU ticks of a door waiting at four kinds of prompt: a typed
+// line (the sysop's reset prompt), the pause, a one-key menu, the command
+// prompt in the world.
+struct IdleResult {
+  long wakeUps = 0;
+  long ticks = 0;
+  int prompts = 0;
+};
+IdleResult MeasureIdle(const Options& o, const fs::path& root) {
+  fs::path dir = NewGameDir(root, o.game);
+  WriteText(dir / "CHAIN.TXT", DropFile(false, true));
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
+  MakeRaw(slave);
+  int keys[2];
+  if (pipe(keys) != 0) Fail("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(keys[0], 0);
+    dup2(slave, 1);
+    close(keys[1]);
+    close(master);
+    putenv(const_cast<char*>("DOOR_SEED=7"));
+    execl(o.door.c_str(), o.door.c_str(), "CHAIN.TXT", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  close(keys[0]);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  std::string seen;
+  auto waitFor = [&](const std::string& text) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+      pollfd p{master, POLLIN, 0};
+      poll(&p, 1, 50);
+      char buffer[4096];
+      ssize_t n;
+      bool got = false;
+      while ((n = read(master, buffer, sizeof buffer)) > 0) {
+        seen.append(buffer, static_cast<size_t>(n));
+        got = true;
+      }
+      std::string plain = WithoutColour(seen);
+      if (!got && plain.size() >= text.size() && plain.find(text) != std::string::npos) return;
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (now.tv_sec - start.tv_sec > 10)
+        Fail("no prompt \"" + text + "\" while measuring the idle door; it showed: " + plain.substr(plain.size() > 400 ? plain.size() - 400 : 0));
+    }
+  };
+  auto send = [&](const std::string& k) {
+    seen.clear();
+    if (write(keys[1], k.data(), k.size()) != static_cast<ssize_t>(k.size())) Fail("cannot send keys");
+  };
+  IdleResult result;
+  auto idle = [&]() {
+    ProcSample before = SampleProcess(pid);
+    timespec pause{static_cast<time_t>(o.idleSeconds),
+                   static_cast<long>((o.idleSeconds - static_cast<double>(static_cast<long>(o.idleSeconds))) * 1e9)};
+    nanosleep(&pause, nullptr);
+    ProcSample after = SampleProcess(pid);
+    result.wakeUps += after.switches - before.switches;
+    result.ticks += after.ticks - before.ticks;
+    ++result.prompts;
+  };
+  waitFor("enter code:  ");
+  idle();
+  send("\r");
+  waitFor("(-*-)");
+  idle();
+  send(" BNFNH GYN ");
+  waitFor("?, Q]:");
+  idle();
+  send("E");
+  waitFor("(-*-)");
+  send(" ");
+  waitFor("(-*-)");
+  send(" ");
+  waitFor("Help = ?]:  ");
+  idle();
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(master);
+  close(keys[1]);
+  return result;
+}
+
+std::string Fixed(double v, int digits) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", digits, v);
+  return buffer;
+}
+
+void Row(const std::string& measure, const std::string& value, const std::string& goal, const std::string& verdict) {
+  std::printf("  %-46s %-28s %-18s %s\n", measure.c_str(), value.c_str(), goal.c_str(), verdict.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string key = argv[i];
+    std::string value = argv[i + 1];
+    if (key == "--door") o.door = value;
+    else if (key == "--floor") o.floor = value;
+    else if (key == "--game") o.game = value;
+    else if (key == "--runs") o.runs = std::max(1, std::atoi(value.c_str()));
+    else if (key == "--idle-seconds") o.idleSeconds = std::max(0.5, std::atof(value.c_str()));
+    else Fail("unknown option " + key);
+  }
+  if (o.door.empty() || o.floor.empty() || o.game.empty())
+    Fail("usage: door_bench --door DOOR_GAME --floor FLOOR_WRITER --game GAME_DIR [--runs N] [--idle-seconds S]");
+  o.door = fs::absolute(o.door).string();
+  o.floor = fs::absolute(o.floor).string();
+  o.game = fs::absolute(o.game).string();
+
+  Scratch scratch;
+  long peakKb = 0;
+  std::printf("door_game against the floor writer: a walking visit of %d moves on the starter world,\n"
+              "the least CPU time of %d runs each (ratios: absolute times vary between machines)\n\n",
+              kMoves, o.runs);
+  Row("measure", "value", "goal", "");
+  struct Goal {
+    Sink sink;
+    double limit;  // 0: no goal
+  };
+  const Goal goals[] = {{Sink::DevNull, 0}, {Sink::Pipe, 1.05}, {Sink::Pty, 1.05}, {Sink::SerialLine, 1.10}};
+  for (const Goal& g : goals) {
+    Ratio r = CompareWithFloor(o, scratch.root, g.sink, peakKb);
+    double ratio = r.floor > 0 ? r.door / r.floor : 0;
+    std::string value = Fixed(ratio, 2) + "x (" + Fixed(r.door, 1) + " / " + Fixed(r.floor, 1) + " ms)";
+    Row(std::string("visit CPU on ") + SinkName(g.sink), value,
+        g.limit > 0 ? "within " + Fixed(g.limit, 2) + "x" : "-",
+        g.limit > 0 ? (ratio <= g.limit ? "ok" : "OVER") : "");
+  }
+
+  long bytesOut = 0;
+  std::map<std::string, long> calls = CountSystemCalls(o, scratch.root, bytesOut);
+  if (calls.empty()) {
+    Row("opens per move", "n/a (no strace)", "at most 1", "");
+  } else {
+    double opens = static_cast<double>(calls["openat"] + calls["open"]) / kMoves;
+    double other = static_cast<double>(calls["total"] - bytesOut) / kMoves;
+    Row("opens per move", Fixed(opens, 2), "at most 1", opens <= 1 ? "ok" : "OVER");
+    Row("system calls per move beyond 1 write per byte", Fixed(other, 1), "-", "");
+  }
+
+  // The same visit in a game directory of 8,000 more entries, every game
+  // file's name in the other case.
+  {
+    std::vector<double> plain, large;
+    for (int i = 0; i < o.runs; ++i) {
+      plain.push_back(Visit(o, scratch.root, Sink::DevNull).cpuMs);
+      large.push_back(Visit(o, scratch.root, Sink::DevNull, true, 8000).cpuMs);
+    }
+    double ratio = Least(large) / Least(plain);
+    Row("visit in 8,000 entries, names in other case", Fixed(ratio, 2) + "x (" + Fixed(Least(large), 1) + " / " +
+                                                              Fixed(Least(plain), 1) + " ms)",
+        "within 1.10x", ratio <= 1.10 ? "ok" : "OVER");
+  }
+
+  double peakMb = static_cast<double>(peakKb) / 1024.0;
+  Row("peak memory (max RSS)", Fixed(peakMb, 2) + " MB", "under 2.5 MB", peakMb < 2.5 ? "ok" : "OVER");
+
+  IdleResult idle = MeasureIdle(o, scratch.root);
+  Row("idle: wake-ups in " + Fixed(o.idleSeconds, 0) + " s at each of " + std::to_string(idle.prompts) + " prompts",
+      std::to_string(idle.wakeUps) + " (CPU ticks " + std::to_string(idle.ticks) + ")", "0",
+      idle.wakeUps == 0 ? "ok" : "OVER");
+  return 0;
+}
