@@ -41,9 +41,9 @@ alias_name=${USER:-$(id -un 2>/dev/null || echo SYSOP)}
 
 cd play
 # The screens and the town map are code page 437 bytes, as a caller's terminal
-# expects them; on a UTF-8 terminal luit translates them for the local screen.
+# expects them; on a UTF-8 terminal the game sends them as UTF-8 itself.
 charset=$(locale charmap 2>/dev/null || echo unknown)
-if [[ -t 1 && "$charset" == "UTF-8" ]] && command -v luit >/dev/null 2>&1; then
-  exec luit -encoding CP437 -- ../build/game/door_game CHAIN.TXT
+if [[ "$charset" == "UTF-8" && -z "${DOOR_CHARSET:-}" ]]; then
+  export DOOR_CHARSET=utf-8
 fi
 exec ../build/game/door_game CHAIN.TXT

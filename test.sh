@@ -3,6 +3,8 @@
 #   ./test.sh             in build/
 #   ./test.sh --sanitize  in build-asan/, with AddressSanitizer and
 #                         UndefinedBehaviorSanitizer
+#   ./test.sh --fuzz      the fuzz targets, a few seconds each over their
+#                         corpus (scripts/fuzz.sh, in build-fuzz/)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,8 +16,12 @@ case "${1:-}" in
     build=build-asan
     options=(-DKESTRELBY_SANITIZE=ON)
     ;;
+  --fuzz)
+    scripts/install-deps.sh
+    exec scripts/fuzz.sh 5
+    ;;
   *)
-    echo "usage: ./test.sh [--sanitize]" >&2
+    echo "usage: ./test.sh [--sanitize | --fuzz]" >&2
     exit 2
     ;;
 esac

@@ -53,6 +53,7 @@ struct DoorState {
   DropFormat dropFormat = DropFormat::kChainTxt;
   bool remoteCaller = false;   // output goes to the serial line too; keys come from it
   bool ansiOn = false;         // colour codes become ANSI sequences only when set
+  bool utf8Caller = false;     // the caller's terminal and the local screen speak UTF-8
   int serialPort = 0;          // 0-3, from drop-file line 21
   bool idleTimedOut = false;   // one input line took longer than the idle limit
   bool callerGone = false;     // hang-up signal, or a local caller's stdin ended

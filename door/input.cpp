@@ -13,6 +13,7 @@
 
 #include "door/clock.h"
 #include "door/console.h"
+#include "door/cp437.h"
 #include "door/door_state.h"
 #include "door/output.h"
 #include "door/runtime.h"
@@ -85,8 +86,9 @@ bool LocalKeyWaiting() { return LocalInputPending(); }
 bool RemoteKeyWaiting() { return gDoor.remoteCaller && SerialCharReady(gDoor.serialPort); }
 
 uint8_t ReadKeyIfAny() {
-  if (RemoteKeyWaiting()) return SerialReceive(gDoor.serialPort);
-  if (LocalKeyWaiting()) return LocalInputTake();
+  // A character typed on a UTF-8 terminal arrives as its code page 437 byte.
+  if (RemoteKeyWaiting()) return TypedKeyByte(0, SerialReceive(gDoor.serialPort));
+  if (LocalKeyWaiting()) return TypedKeyByte(1, LocalInputTake());
   return 0;
 }
 
@@ -157,7 +159,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
         buffer.push_back(static_cast<char>(key));
         SendRaw(std::string_view(&buffer.back(), 1));
       }
-    } else if (key == 8) {
+    } else if (key == 8 || key == 127) {  // Backspace: Ctrl-H, or DEL as most terminals send it
       if (!buffer.empty()) {
         SendRaw("\b \b");
         buffer.pop_back();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "door/cp437.h"
 #include "door/door_state.h"
 #include "door/files.h"
 #include "door/input.h"
@@ -44,6 +45,14 @@ void LocalLine(std::string_view text) {
 void SendRaw(std::string_view text) {
   for (char c : text) {
     if (CheckCarrier()) return;
+    if (gDoor.utf8Caller) {
+      std::string_view sent = Utf8ForCaller(static_cast<uint8_t>(c));
+      if (gDoor.remoteCaller) {
+        for (char byte : sent) SerialSend(static_cast<uint8_t>(byte), gDoor.serialPort);
+      }
+      LocalPutBytes(sent.data(), sent.size());
+      continue;
+    }
     if (gDoor.remoteCaller) SerialSend(static_cast<uint8_t>(c), gDoor.serialPort);
     LocalPutBytes(&c, 1);
   }

@@ -22,6 +22,7 @@ void (*gExitSteps[kMaxExitSteps])() = {};
 int gExitStepCount = 0;
 bool gAtExitInstalled = false;
 bool gEnding = false;
+void (*gEndHook)(int) = nullptr;
 
 // Last in, first out; each step is taken off before it runs, so a step that
 // itself ends the program does not run twice.
@@ -67,7 +68,14 @@ void DoorStart() {
   AddExitStep(DoorExit);
 }
 
+void SetEndProgramHookForTests(void (*hook)(int code)) { gEndHook = hook; }
+
 void EndProgram(int code) {
+  if (gEndHook != nullptr) {
+    // The fuzz targets go on with the next input instead of ending.
+    RunExitSteps();
+    gEndHook(code);
+  }
   if (gEnding) {
     // Called again from inside an exit step: finish the rest and leave
     // without going through exit() a second time.

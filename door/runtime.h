@@ -22,3 +22,7 @@ void AddExitStep(void (*step)());
 // not there; such a throw stops the program like a file error, saving
 // nothing more, with the classic run-time's range check number, 201.
 [[noreturn]] void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** argv);
+
+// For the fuzz targets only: EndProgram runs the exit steps and then calls
+// the hook (which throws) instead of ending the process.
+void SetEndProgramHookForTests(void (*hook)(int code));

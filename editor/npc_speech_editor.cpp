@@ -7,18 +7,19 @@
 #include "door/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "data/layouts.h"
 #include "editor/editor.h"
 
 namespace {
 
 constexpr int kFirstNpc = 1;
 constexpr int kLastNpc = kNpcSlots;
-constexpr int kKeywordLength = 25;
-constexpr int kFileNameLength = 12;
 
 // Keys 0-4 and A-E edit keywords 1-10, keys 5-9 and F-J their files 1-10.
 constexpr std::string_view kKeywordKeys = "01234ABCDE";
 constexpr std::string_view kFileKeys = "56789FGHIJ";
+constexpr const Field<NpcRecord>& kKeywords = kNpcLayout["keywords"];
+constexpr const Field<NpcRecord>& kKeywordFiles = kNpcLayout["keywordFiles"];
 
 void ShowNpc(int n) {
   const NpcRecord& npc = ed.npcs[n];
@@ -51,10 +52,10 @@ void NpcSpeechEditor() {
     NpcRecord& npc = ed.npcs[n];
     if (size_t k = kKeywordKeys.find(key); k != std::string_view::npos) {
       SendText("^C1Enter new keyword:  "_c);
-      npc.keywords[k] = TypedText(kKeywordLength);
+      SetFieldText(kKeywords, npc, TypedText(static_cast<int>(kKeywords.capacity)), k);
     } else if (size_t f = kFileKeys.find(key); f != std::string_view::npos) {
       SendText("^C1Enter new keyword Filename:  "_c);
-      npc.keywordFiles[f] = TypedText(kFileNameLength);
+      SetFieldText(kKeywordFiles, npc, TypedText(static_cast<int>(kKeywordFiles.capacity)), f);
     } else if (key == ']') {
       if (n < kLastNpc) ++n;
     } else if (key == '[') {

@@ -6,19 +6,12 @@
 #include "door/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/text.h"
 #include "editor/editor.h"
 #include "editor/field_lines.h"
 #include "game/rules.h"
 
 namespace {
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // Typed text is upper-cased, while a BBS alias keeps the board's spelling,
 // so names are compared without regard to case. 0 when nobody has it.
@@ -27,7 +20,7 @@ int FindPlayerSlot(const std::string& typed) {
   CharacterRecord c;
   for (int slot = 1; slot <= kPlayerSlots; ++slot) {
     ReadCharacterSlot(slot, c);
-    if (UpperCase(c.alias) == typed || UpperCase(c.bbsAlias) == typed) return slot;
+    if (SameIgnoringCase(c.alias, typed) || SameIgnoringCase(c.bbsAlias, typed)) return slot;
   }
   return 0;
 }

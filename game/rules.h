@@ -48,6 +48,16 @@ inline constexpr std::string_view kEvil = "EVIL";
 inline constexpr std::string_view kPrimeEvil = "PRIME EVIL";    // monsters only
 inline constexpr std::string_view kLawfulGood = "LAWFUL GOOD";  // monsters only
 
+// A character's condition, as the record stores it; empty = none.
+inline constexpr std::string_view kInvisible = "INVISIBLE";
+inline constexpr std::string_view kDiseased = "DISEASED";
+
+// Terrain texts the rules look for; only these lie at the water's edge.
+inline constexpr std::string_view kWater = "WATER";
+inline constexpr std::string_view kShore = "SHORE";
+inline constexpr std::string_view kDock = "DOCK";
+inline constexpr std::string_view kIsland = "ISLAND";
+
 // Directions 1-6 in every record, table and operation.
 enum Direction : int { kNorth = 1, kSouth = 2, kEast = 3, kWest = 4, kUp = 5, kDown = 6 };
 inline constexpr std::string_view kDirectionLetters = "NSEWUD";
@@ -92,6 +102,48 @@ inline constexpr int kFieldPlateArmoryRoom = 2367;
 inline constexpr std::array<int, 2> kGreatBowFletcherRooms = {551, 599};
 // Guild halls shared by the fighters and the magic users.
 inline constexpr std::array<int, 4> kSharedGuildRooms = {589, 552, 1382, 2596};
+
+// The town map's side labels: what lies beyond a side of certain town
+// rooms, as the map prints it (padded to the side's width), and those rooms;
+// a list ends at its first 0. The first label of a side naming a room wins.
+struct MapLabel {
+  int side;  // a Direction
+  std::string_view text;
+  std::array<int, 7> rooms;
+};
+inline constexpr std::array<MapLabel, 31> kTownMapLabels = {{
+    {kNorth, "TWN", {460, 1970, 1093, 958, 1878}},
+    {kNorth, "WPN", {70, 581, 1287, 2517}},
+    {kNorth, "TAV", {2339, 776, 41, 2636}},
+    {kNorth, "ARM", {2522, 593, 2474}},
+    {kNorth, "INN", {1495, 2528}},
+    {kNorth, "GLD", {1383, 80, 763}},
+    {kWest, "  TWN", {824, 506, 2016}},
+    {kWest, "  GLD", {30, 1279, 218, 1310, 1539, 2600}},
+    {kWest, "  ARM", {1409, 2638}},
+    {kWest, " BOAT", {1466}},
+    {kWest, "   WPN", {2637}},
+    {kWest, "  POT", {29, 597}},
+    {kWest, "  INN", {528, 1379, 2481, 2649}},
+    {kWest, "  BOW", {596, 1277}},
+    {kWest, "  EQP", {1486, 1531, 1381, 2541, 2601}},
+    {kWest, "  TAV", {1375, 1536}},
+    {kEast, "TWN", {688, 910, 1046, 1069, 978, 412, 1591}},
+    {kEast, "ARM", {526}},
+    {kEast, "EAT", {1295}},
+    {kEast, "EQP", {2638}},
+    {kEast, "GLD", {529, 1388, 2493, 2589}},
+    {kEast, "TAV", {1462, 2517}},
+    {kSouth, "TWN", {1117, 1092, 458}},
+    {kSouth, "TAV", {1495, 1284, 67, 2495}},
+    {kSouth, "BOW", {532, 107, 2351}},
+    {kSouth, "ARM", {70, 2366, 2609}},
+    {kSouth, "INN", {48, 1541, 1293, 2607}},
+    {kSouth, "WPN", {1384, 2376, 2471, 2620}},
+    {kSouth, "GLD", {1336, 590}},
+    {kSouth, "POT", {1319, 2385}},
+    {kSouth, "EQP", {85}},
+}};
 
 // The jail's cells: their north and south doors are locked while jailed.
 inline constexpr std::array<int, 11> kJailCells = {227, 228, 229, 230, 231, 238,

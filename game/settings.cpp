@@ -11,13 +11,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <set>
 #include <iterator>
 
 #include <toml++/toml.h>
 
 #include "data/toml_guard.h"
+#include "door/cp437.h"
 #include "door/files.h"
+#include "door/text.h"
 #include "door/output.h"
 #include "door/runtime.h"
 
@@ -76,7 +79,7 @@ std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
     bool fits = !code.empty() && code.size() <= kNewMapCodeLength;
     for (char& c : code) {
       if (c <= ' ' || c > '~') fits = false;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      c = UpperAscii(c);
     }
     if (!fits)
       return Where(value.source()) + ": new_map." + name +
@@ -104,32 +107,50 @@ std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
   return "";
 }
 
+std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
+  for (const auto& [key, value] : caller) {
+    std::string name(key.str());
+    if (name != "charset") return Where(key.source()) + ": unknown setting caller." + name;
+    const auto* text = value.as_string();
+    std::string charset = text == nullptr ? std::string() : LowerAscii(text->get());
+    if (charset != "cp437" && charset != "utf-8")
+      return Where(value.source()) + ": caller.charset must be \"cp437\" or \"utf-8\"";
+    out.callerUtf8 = charset == "utf-8";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ParseSettings(std::string_view text, GameSettings& out) {
   out = GameSettings{};
   toml::table root;
-  if (int line = LineOfByteOutsideStrings(text)) return "line " + std::to_string(line) + ": " + kByteOutsideStringsText;
+  int badLine = 0;
+  std::string ascii = TomlAsAscii(text, badLine);
+  if (badLine != 0) return "line " + std::to_string(badLine) + ": " + kByteOutsideStringsText;
   try {
-    root = toml::parse(text, std::string_view(kSettingsFile));
+    root = toml::parse(ascii, std::string_view(kSettingsFile));
   } catch (const toml::parse_error& err) {
     return Where(err.source()) + ": " + std::string(err.description());
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
-    if (name != "reset" && name != "new_map" && name != "board")
+    if (name != "reset" && name != "new_map" && name != "board" && name != "caller")
       return Where(key.source()) + ": unknown setting " + name;
     const auto* table = value.as_table();
     if (table == nullptr) return Where(value.source()) + ": " + name + " must be a table ([" + name + "])";
     std::string fault = name == "reset"     ? ParseResetTable(*table, out)
                         : name == "new_map" ? ParseNewMapTable(*table, out)
+                        : name == "caller"  ? ParseCallerTable(*table, out)
                                             : ParseBoardTable(*table, out);
     if (!fault.empty()) return fault;
   }
   return "";
 }
 
-void LoadSettings() {
+namespace {
+
+void ReadSettingsFile() {
   gSettings = GameSettings{};
   std::string path = MatchFileName(kSettingsFile);
   struct stat st {};
@@ -164,6 +185,13 @@ void LoadSettings() {
   gSettings = parsed;
 }
 
+}  // namespace
+
+void LoadSettings() {
+  ReadSettingsFile();
+  ChooseCallerCharset(gSettings.callerUtf8);
+}
+
 int NewMapActionFor(std::string_view typed, const GameSettings& settings) {
   if (typed.empty()) return kNewMapActionCount;
   for (size_t action = 0; action < settings.newMapCodes.size(); ++action) {
@@ -178,4 +206,83 @@ int ResetActionFor(int32_t typed, const GameSettings& settings) {
     if (settings.resetCodes[action] == low) return static_cast<int>(action);
   }
   return kResetActionCount;
+}
+
+namespace {
+
+// The line `key = value  # comment` with the value replaced, the comment kept
+// at its column where the new value leaves room.
+std::string WithValue(const std::string& line, const std::string& value) {
+  size_t equals = line.find(" = ");
+  size_t hash = line.find('#', equals);
+  std::string out = line.substr(0, equals + 3) + value;
+  if (hash != std::string::npos) {
+    if (out.size() + 1 < hash) out.append(hash - out.size(), ' ');
+    else out += ' ';
+    out += line.substr(hash);
+  }
+  return out;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::string SettingsFileText(const GameSettings& settings) {
+  std::string out;
+  std::string table;
+  for (const std::string& line : SplitLines(kDefaultSettingsText)) {
+    std::string written = line;
+    if (!line.empty() && line[0] == '[') {
+      table = line.substr(1, line.find(']') - 1);
+    } else if (!line.empty() && line[0] != '#' && line.find(" = ") != std::string::npos) {
+      std::string key = line.substr(0, line.find(" = "));
+      if (table == "reset" && key == "alias") written = WithValue(line, Quoted(settings.resetAlias));
+      for (size_t a = 0; a < kResetCodeKeys.size(); ++a) {
+        if (table == "reset" && key == kResetCodeKeys[a])
+          written = WithValue(line, std::to_string(settings.resetCodes[a]));
+      }
+      for (size_t a = 0; a < kNewMapCodeKeys.size(); ++a) {
+        if (table == "new_map" && key == kNewMapCodeKeys[a]) written = WithValue(line, Quoted(settings.newMapCodes[a]));
+      }
+      if (table == "board" && key == "sysop_level") written = WithValue(line, std::to_string(settings.sysopLevel));
+      if (table == "caller" && key == "charset") written = WithValue(line, Quoted(settings.callerUtf8 ? "utf-8" : "cp437"));
+    }
+    out += written + "\n";
+  }
+  return out;
+}
+
+GameSettings FreshInstallSettings() {
+  const GameSettings defaults;
+  GameSettings fresh;
+  fresh.resetAlias.clear();
+  std::random_device source;
+  std::set<uint16_t> usedCodes(defaults.resetCodes.begin(), defaults.resetCodes.end());
+  for (uint16_t& code : fresh.resetCodes) {
+    std::uniform_int_distribution<int> draw(1, 65535);
+    do {
+      code = static_cast<uint16_t>(draw(source));
+    } while (!usedCodes.insert(code).second);
+  }
+  static constexpr std::string_view kSigns = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::set<std::string> usedTexts(defaults.newMapCodes.begin(), defaults.newMapCodes.end());
+  for (std::string& code : fresh.newMapCodes) {
+    std::uniform_int_distribution<size_t> draw(0, kSigns.size() - 1);
+    do {
+      code.clear();
+      for (size_t i = 0; i < kNewMapCodeLength; ++i) code += kSigns[draw(source)];
+    } while (!usedTexts.insert(code).second);
+  }
+  return fresh;
+}
+
+std::string CodesSummary(const GameSettings& settings) {
+  std::string out = "  door_game's reset prompt (the sysop only):";
+  for (size_t a = 0; a < kResetCodeKeys.size(); ++a)
+    out += std::string(a == 0 ? " " : ", ") + kResetCodeKeys[a] + " " + std::to_string(settings.resetCodes[a]);
+  out += "\n  world_editor's new-map prompt:";
+  for (size_t a = 0; a < kNewMapCodeKeys.size(); ++a)
+    out += std::string(a == 0 ? " " : ", ") + kNewMapCodeKeys[a] + " " + settings.newMapCodes[a];
+  return out + "\n";
 }

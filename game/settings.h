@@ -47,6 +47,9 @@ struct GameSettings {
   // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
   // the board is the sysop ([board] sysop_level).
   int sysopLevel = 255;
+  // The caller's terminal ([caller] charset): code page 437 as board
+  // terminals have it, or UTF-8 (DOOR_CHARSET may say otherwise for a visit).
+  bool callerUtf8 = false;
 };
 
 extern GameSettings gSettings;
@@ -92,7 +95,26 @@ inline constexpr const char* kDefaultSettingsText =
     "[board]\n"
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
     "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
-    "sysop_level = 255\n";
+    "sysop_level = 255\n"
+    "\n"
+    "[caller]\n"
+    "# The caller's terminal: \"cp437\" (the board terminals' own) or \"utf-8\".\n"
+    "# With utf-8 everything shown is sent as UTF-8 and typed characters are\n"
+    "# read as UTF-8; the files stay code page 437. DOOR_CHARSET overrides it\n"
+    "# for one visit.\n"
+    "charset = \"cp437\"\n";
+
+// The installed file's text with these values in place of the defaults
+// (the comments stay).
+std::string SettingsFileText(const GameSettings& settings);
+
+// Settings for a new installation: every reset and new-map code drawn anew
+// from the system's random source (none of them a built-in default), and
+// the reset alias empty, so only the sysop is offered the prompt.
+GameSettings FreshInstallSettings();
+
+// The codes of the settings, one line per prompt, for the sysop to note.
+std::string CodesSummary(const GameSettings& settings);
 
 // Parses the text of a settings file into `out` (starting from the
 // defaults). Returns an empty string, or what is wrong with the text.

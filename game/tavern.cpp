@@ -1,9 +1,7 @@
 // The taverns: ale, rumours, tips and the coin toss.
 #include "game/tavern.h"
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "data/bytes.h"
 #include "door/color_text.h"

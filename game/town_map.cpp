@@ -1,72 +1,19 @@
 #include "game/town_map.h"
 
 #include <array>
-#include <initializer_list>
 #include <string>
 
 #include "door/color_text.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "game/rules.h"
 #include "game/session.h"
 
 namespace {
 
-// What lies beyond a side of certain town rooms.
-struct SideLabel {
-  std::string_view label;
-  std::initializer_list<int> rooms;
-};
-
-const std::array<SideLabel, 6> kNorthLabels = {{
-    {"^CFTWN"_c, {460, 1970, 1093, 958, 1878}},
-    {"^CFWPN"_c, {70, 581, 1287, 2517}},
-    {"^CFTAV"_c, {2339, 776, 41, 2636}},
-    {"^CFARM"_c, {2522, 593, 2474}},
-    {"^CFINN"_c, {1495, 2528}},
-    {"^CFGLD"_c, {1383, 80, 763}},
-}};
-
-const std::array<SideLabel, 10> kWestLabels = {{
-    {"^CF  TWN"_c, {824, 506, 2016}},
-    {"^CF  GLD"_c, {30, 1279, 218, 1310, 1539, 2600}},
-    {"^CF  ARM"_c, {1409, 2638}},
-    {"^CF BOAT"_c, {1466}},
-    {"^CF   WPN"_c, {2637}},
-    {"^CF  POT"_c, {29, 597}},
-    {"^CF  INN"_c, {528, 1379, 2481, 2649}},
-    {"^CF  BOW"_c, {596, 1277}},
-    {"^CF  EQP"_c, {1486, 1531, 1381, 2541, 2601}},
-    {"^CF  TAV"_c, {1375, 1536}},
-}};
-
-const std::array<SideLabel, 6> kEastLabels = {{
-    {"^CFTWN"_c, {688, 910, 1046, 1069, 978, 412, 1591}},
-    {"^CFARM"_c, {526}},
-    {"^CFEAT"_c, {1295}},
-    {"^CFEQP"_c, {2638}},
-    {"^CFGLD"_c, {529, 1388, 2493, 2589}},
-    {"^CFTAV"_c, {1462, 2517}},
-}};
-
-const std::array<SideLabel, 9> kSouthLabels = {{
-    {"^CFTWN"_c, {1117, 1092, 458}},
-    {"^CFTAV"_c, {1495, 1284, 67, 2495}},
-    {"^CFBOW"_c, {532, 107, 2351}},
-    {"^CFARM"_c, {70, 2366, 2609}},
-    {"^CFINN"_c, {48, 1541, 1293, 2607}},
-    {"^CFWPN"_c, {1384, 2376, 2471, 2620}},
-    {"^CFGLD"_c, {1336, 590}},
-    {"^CFPOT"_c, {1319, 2385}},
-    {"^CFEQP"_c, {85}},
-}};
-
-template <size_t N>
-std::string LabelFor(const std::array<SideLabel, N>& table, int room, const char* blank) {
-  for (const SideLabel& s : table) {
-    for (int r : s.rooms) {
-      if (r == room) return std::string(s.label);
-    }
-  }
+std::string LabelFor(int side, int room, const char* blank) {
+  for (const rules::MapLabel& label : rules::kTownMapLabels)
+    if (label.side == side && room != 0 && rules::RoomIn(room, label.rooms)) return "^CF"_c + label.text;
   return blank;
 }
 
@@ -86,7 +33,7 @@ std::string Side(int d, const std::string& label, std::string_view wall) {
 void ShowTownMap(int room) {
   // Top line with the north side.
   SendText("^C1    \xDA\xC4"_c);
-  SendText(Side(1, LabelFor(kNorthLabels, room, "   "), "^C1\xC4\xC4\xC4"_c));
+  SendText(Side(1, LabelFor(rules::kNorth, room, "   "), "^C1\xC4\xC4\xC4"_c));
   SendLine("^C1\xC4\xBF"_c);
 
   // Creatures: monsters in red, other players in magenta, five places.
@@ -109,7 +56,7 @@ void ShowTownMap(int room) {
   SendLine("^C1\xB3"_c);
 
   // Middle line: west, the stairs arrow, east.
-  SendText(Side(4, LabelFor(kWestLabels, room, "     "), "^C1    \xB3"_c));
+  SendText(Side(4, LabelFor(rules::kWest, room, "     "), "^C1    \xB3"_c));
   const bool up = SideShown(5);
   const bool down = SideShown(6);
   if (up && down) {
@@ -122,7 +69,7 @@ void ShowTownMap(int room) {
     SendText(" ");
   }
   SendText("    ");
-  SendLine(Side(3, LabelFor(kEastLabels, room, " "), "^C1\xB3"_c));
+  SendLine(Side(3, LabelFor(rules::kEast, room, " "), "^C1\xB3"_c));
 
   // Ground line: a weapon and an armor lying here.
   SendText("^C1    \xB3"_c);
@@ -156,6 +103,6 @@ void ShowTownMap(int room) {
 
   // Bottom line with the south side.
   SendText("^C1    \xC0\xC4"_c);
-  SendText(Side(2, LabelFor(kSouthLabels, room, "   "), "^C1\xC4\xC4\xC4"_c));
+  SendText(Side(2, LabelFor(rules::kSouth, room, "   "), "^C1\xC4\xC4\xC4"_c));
   SendLine("^C1\xC4\xD9"_c);
 }

@@ -11,7 +11,7 @@ packages=(
   libcli11-dev                            # command lines of the tools
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
   strace                                  # bench/visit_bench.sh: system calls per move
-  luit                                    # ./play.sh: code page 437 on a UTF-8 terminal
+  clang libclang-rt-dev                   # the fuzz targets (libFuzzer), scripts/fuzz.sh
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -57,5 +57,7 @@ Door command for the BBS (run in the game directory, CHAIN.TXT drop file):
     cd $dir && ./door_game /path/to/CHAIN.TXT
 Daily event:     cd $dir && ./daily_maint
 Monster revival: cd $dir && ./monster_maint
-${editor_line}The settings file $dir/door_game.toml holds the reset codes; keep it mode 600.
+${editor_line}The settings file $dir/door_game.toml holds the reset and new-map codes
+printed above by world_build: new ones for this installation, shown only this
+once. Keep the file mode 600; the built-in codes do not work here.
 EOF

@@ -11,8 +11,10 @@
 #   telnet-door.sh play GAME_DIR DOOR_GAME DROP_FILE
 #       What telnetd starts: door_game in the game directory.
 #
-# LISTEN_ADDRESS (default 127.0.0.1) and TELNETD (default: telnetd on the
-# PATH, else /usr/sbin/telnetd) may be set. Paths must not hold blanks,
+# LISTEN_ADDRESS (default 127.0.0.1), TELNETD (default: telnetd on the
+# PATH, else /usr/sbin/telnetd) and DOOR_CHARSET (utf-8 for callers whose
+# terminals speak UTF-8; telnetd clears the environment, so it is handed
+# to door_game on the command line) may be set. Paths must not hold blanks,
 # commas or colons: socat and telnetd split their command lines on them.
 set -eu
 
@@ -46,10 +48,11 @@ case "$mode" in
     [ $# -eq 3 ] || usage
     telnetd=${TELNETD:-$(command -v telnetd || echo /usr/sbin/telnetd)}
     # -h: no host banner before the door's own screen.
-    exec "$telnetd" -h -E "$self play $1 $2 $3"
+    exec "$telnetd" -h -E "$self play $1 $2 $3 ${DOOR_CHARSET:-}"
     ;;
   play)
-    [ $# -eq 3 ] || usage
+    [ $# -eq 3 ] || [ $# -eq 4 ] || usage
+    if [ -n "${4:-}" ]; then DOOR_CHARSET=$4; export DOOR_CHARSET; fi
     cd "$1"
     exec "$2" "$3"
     ;;

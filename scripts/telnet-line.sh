@@ -14,11 +14,24 @@
 set -eu
 
 [ $# -eq 5 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
+
+# Paths are taken from where the script was started: door_game runs in
+# GAME_DIR, so a relative door or drop-file path would not be found there.
+absolute() {
+  case "$1" in
+    /*) printf '%s\n' "$1" ;;
+    *) printf '%s/%s\n' "$(pwd)" "$1" ;;
+  esac
+}
 port=$1
-line=$2
-game=$3
+line=$(absolute "$2")
+game=$(absolute "$3")
 door=$4
-drop=$5
+# A bare program name is looked for on the PATH, as the shell would.
+case "$door" in
+  */*) door=$(absolute "$door") ;;
+esac
+drop=$(absolute "$5")
 
 # A link left by a bridge that did not end cleanly.
 if [ -L "$line" ]; then rm -f "$line"; fi

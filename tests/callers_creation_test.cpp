@@ -98,21 +98,51 @@ TEST_F(CallerVisit, NewClericIsCreatedAndSavedFieldByField) {
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
   const std::string& t = r.transcript;
 
-  EXPECT_NE(t.find("Hello new user! Welcome to Kestrelby!\r\n"
-                   "Would you like to use your (B)bs name or an (A)lias?B\r\n"),
-            std::string::npos)
+  // The whole dialogue up to the first roll, then from the roll's last line
+  // to the end of the visit.
+  EXPECT_EQ(harness::Readable(harness::Between(t, "Hello new user!", "Strength:  ")),
+            " Welcome to Kestrelby!\n"
+            "Would you like to use your (B)bs name or an (A)lias?B\n"
+            "The Following Instructions contain information about the classes\n"
+            "You are about to Choose from, and the General Game Itself\n"
+            "Would You like To see the Instructions? [Y/N]: N\n"
+            "Please Enter a Class\n"
+            "(F)ighter:  Specializes in Battle, No Magic. 2ndlv. 1000xp\n"
+            "(M)agic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp\n"
+            "(C)leric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp\n"
+            "(T)hief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp\n"
+            "C\n"
+            "Would you like Information About the Races?! [Y/N]:\n"
+            "N\n"
+            "Enter a Race\n"
+            "(H)uman:             No Mondifiers\n"
+            "(D)warven:           +1 Strength     /  -1 Constitution\n"
+            "(E)lven:             +1 Dexterity    /  -1 Constitution\n"
+            "(G)nomish\\Halfling:  +1 Wisdom       /  -1 Intelligence\n"
+            "(O)rk-Half:          +1 Str & Dex    /  -1 Con & Int\n"
+            "(L)and Crab:         +1 Intelligence /  -1 Strength\n"
+            "H\n"
+            "\n"
+            "{PAUSE}Please Choose an Alignment:\n"
+            "(G)ood\n"
+            "(N)eutral\n"
+            "(E)vil\n"
+            "G\n"
+            "Mixed Case\n")
       << Printable(t);
-  EXPECT_NE(t.find("Please Enter a Class\r\n"
-                   "(F)ighter:  Specializes in Battle, No Magic. 2ndlv. 1000xp\r\n"
-                   "(M)agic User:  Uses Spells + Stalves. MAGIC! 2ndlv. 1250xp\r\n"
-                   "(C)leric: NonBladed Weapons/Healing Spells.  2ndlv.  750xp\r\n"
-                   "(T)hief: PickPockets, PickLocks, Backstab.   2ndlv.  625xp\r\nC\r\n"),
-            std::string::npos);
-  EXPECT_NE(t.find("(G)nomish\\Halfling:  +1 Wisdom       /  -1 Intelligence\r\n"), std::string::npos);
-  EXPECT_NE(t.find("Please Choose an Alignment:\r\n(G)ood\r\n(N)eutral\r\n(E)vil\r\nG\r\n"), std::string::npos);
-  EXPECT_NE(t.find("1) CURE LIGHT WOUNDS\r\n2) LIGHT\r\n3) CURSE\r\n4) PROTECTION FROM EVIL\r\n"
-                   "5) DETECT MAGIC\r\n6) TURN UNDEAD\r\n"),
-            std::string::npos);
+  EXPECT_EQ(harness::Readable(harness::Between(t, "CLASS:  ", "Exiting Program")),
+            "4\n"
+            "Do you want to Keep these Stats? [Y/N]:  Y\n"
+            "1) CURE LIGHT WOUNDS\n"
+            "2) LIGHT\n"
+            "3) CURSE\n"
+            "4) PROTECTION FROM EVIL\n"
+            "5) DETECT MAGIC\n"
+            "6) TURN UNDEAD\n"
+            "Which 1st Level Spell would you like? [1-6]:  9\n"
+            "Which 1st Level Spell would you like? [1-6]:  5\n"
+            "-- Kestrelby main menu (mmenuv20.txt) --\n"
+            "Command [N, I, D, U, L, E, V, X, M, ?, Q]: Q\n");
   EXPECT_EQ(Count(t, "Which 1st Level Spell would you like? [1-6]:  "), 2u);
   EXPECT_NE(t.find("Exiting Program, Returning to BBS"), std::string::npos);
 

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/guards.h"
+#include "game/session.h"
 #include "tests/combat_fixture.h"
+#include "tests/harness/capture.h"
 
 using namespace combat_test;
 
@@ -163,6 +166,50 @@ TEST(Guards, FallingToAGuardMeansJail) {
   const std::vector<std::string> news = harness::ReadLines(s.dir.path(), "DAILYNWZ.V20");
   ASSERT_EQ(news.size(), 3u);
   EXPECT_EQ(news.at(1), std::string("TESTER Was Killed By GUARD ") + kSquare);
+}
+
+// The crime sets the days of a jailing: two for an attack, one for a theft
+// (the armory's caught thief). A bribe of nothing jails at once.
+TEST(Guards, TheCrimeSetsTheDays) {
+  for (const auto& [crime, days] : {std::pair{'N', 2}, std::pair{'Y', 1}}) {
+    SCOPED_TRACE(crime);
+    harness::InScratchDir dir;
+    Fixture f = GuardedSquare();
+    WriteWorld(dir.path(), f.world);
+    harness::FreshDoor();
+    gs = SessionState{};
+    gs.character = f.me();
+    int room = 21;
+    {
+      harness::StdinFeed keys("D0\r");
+      harness::StdoutCapture out;
+      GuardEncounter(room, crime);
+    }
+    EXPECT_EQ(room, 227);
+    EXPECT_TRUE(gs.jailed);
+    EXPECT_EQ(gs.currentRoom.description, "A damp cell under the town hall.");
+    EXPECT_EQ(gs.character.jailDays, days);
+    EXPECT_EQ(gs.character.location, 227);
+    gs = SessionState{};
+  }
+}
+
+// Every record standing in the first cell sends the next prisoner on to
+// the second.
+TEST(Guards, AFullFirstCell) {
+  harness::InScratchDir dir;
+  Fixture f = GuardedSquare();
+  f.Room(228).description = "The second cell.";
+  for (CharacterRecord& r : f.world.users) r.location = 227;
+  WriteWorld(dir.path(), f.world);
+  gs = SessionState{};
+  int room = 21;
+  PutInJail(room, false, 0);
+  EXPECT_EQ(room, 228);
+  EXPECT_EQ(gs.currentRoom.description, "The second cell.");
+  EXPECT_TRUE(gs.jailed);
+  EXPECT_EQ(gs.character.jailDays, 0);
+  gs = SessionState{};
 }
 
 }  // namespace

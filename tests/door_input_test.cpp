@@ -65,7 +65,7 @@ TEST_F(DoorInput, LineEditing) {
       {"backspace erases one", "ab\bc\r", 7, false, "AC", "AB\b \bC\r\n"},
       {"Ctrl-X erases the line", "abc\x18\r", 7, false, "", "ABC" + Erase(3) + "\r\n"},
       {"Ctrl-U erases the line", "ab\x15z\r", 7, false, "Z", "AB" + Erase(2) + "Z\r\n"},
-      {"DEL does not erase", "ab\x7f\r", 7, false, "AB", "AB\r\n"},
+      {"DEL erases like backspace", "ab\x7f\x7f\x7f" "c\r", 7, false, "C", "AB\b \b\b \bC\r\n"},
       {"Ctrl-N ends like CR", "ab\x0e" "cd\r", 7, false, "AB", "AB\r\n"},
       {"other control keys ignored", "a\x01\x02\t\x1b" "b\r", 7, false, "AB", "AB\r\n"},
       {"keep case", "aB\r", 7, true, "aB", "aB\r\n"},
@@ -309,6 +309,40 @@ TEST_F(DoorInput, HangUpSignalsEndTheVisit) {
   ExpectSignalEndsBlockedWait(SIGHUP);
   ExpectSignalEndsBlockedWait(SIGTERM);
   ExpectSignalEndsBlockedWait(SIGINT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DoorInput, CharactersTypedOnAUtf8TerminalArriveAsTheirCodePage437Bytes) {
+  struct Case {
+    const char* what;
+    std::string raw;
+    bool utf8;
+    std::vector<uint8_t> keys;
+  };
+  const Case cases[] = {
+      {"ASCII passes", "aB\r", true, {'a', 'B', '\r'}},
+      {"two bytes, one key", "\xC3\xA9x", true, {0x82, 'x'}},
+      {"three bytes, one key", "\xE2\x96\x91", true, {0xB0}},
+      {"an arrow is no Ctrl-X", "\xE2\x86\x91" "a", true, {'a'}},
+      {"no code page 437 byte", "\xE2\x82\xAC" "a", true, {'a'}},
+      {"a lone continuation byte", "\x80" "a", true, {'a'}},
+      {"a start cut short", "\xC3" "a", true, {'a'}},
+      {"DEL stays DEL", "\x7f", true, {0x7F}},
+      {"code page 437 callers' bytes pass", "\xC3\xA9", false, {0xC3, 0xA9}},
+  };
+  for (const Case& c : cases) {
+    gDoor.utf8Caller = c.utf8;
+    StdinFeed feed(c.raw);
+    std::vector<uint8_t> got;
+    while (LocalKeyWaiting()) {
+      if (uint8_t k = ReadKeyIfAny()) got.push_back(k);
+    }
+    EXPECT_EQ(got, c.keys) << c.what;
+  }
+  gDoor.utf8Caller = false;
 }
 
 }  // namespace

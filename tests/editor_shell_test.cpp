@@ -22,6 +22,7 @@ using editor_test::Editor;
 using editor_test::kClosing;
 using editor_test::kMainMenu;
 using editor_test::kPause;
+using editor_test::Screen;
 
 namespace {
 
@@ -85,31 +86,73 @@ TEST(EditorShell, NobodyButTheSysopGetsIn) {
   }
 }
 
+// world_editor on a serial line (a pseudo-terminal named in MODEM.CFG), the
+// test typing on the caller's end while the local screen is read apart.
+struct RemoteEditor {
+  Editor e;
+  serial_support::PseudoLine line;
+  std::string dropPath;
+  std::map<std::string, std::string> before;
+  pid_t pid = -1;
+  serial_support::Stream caller;
+  serial_support::Stream local;
+
+  explicit RemoteEditor(bool sysop) {
+    e.drop.sysop = sysop;
+    e.drop.remote = true;
+    e.drop.lines[21] = "2";
+    if (!serial_support::OpenPseudoLine(line)) return;
+    e.world.texts["MODEM.CFG"] = line.path + "\r\n0\r\n";
+    dropPath = e.Write(e.drop);
+    before = Snapshot(e.dir.path());
+    int screen = -1;
+    pid = serial_support::StartDoorProgram(ProgramPath("world_editor"), e.dir.path(), dropPath, &screen);
+    caller.Attach(line.master);
+    local.Attach(screen);
+  }
+  ~RemoteEditor() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (line.slave >= 0) close(line.slave);
+  }
+  // Reads both screens to the end; the exit code.
+  int Finish() {
+    local.ReadToEnd(&caller);
+    int code = serial_support::WaitForExit(pid);
+    pid = -1;
+    return code;
+  }
+  std::string ModemLine() const { return "Modem at address: " + line.path + " CTS: 0\r\n"; }
+};
+
 // A remote caller who is not the sysop reads the refusal on the line, and the
 // sysop reads it on the local screen.
 TEST(EditorShell, RemoteCallerIsRefusedOnBothScreens) {
-  Editor e;
-  e.drop.sysop = false;
-  e.drop.remote = true;
-  e.drop.lines[21] = "2";
-  serial_support::PseudoLine line;
-  ASSERT_TRUE(serial_support::OpenPseudoLine(line));
-  e.world.texts["MODEM.CFG"] = line.path + "\r\n0\r\n";
-  std::string dropPath = e.Write(e.drop);
-  auto before = Snapshot(e.dir.path());
+  RemoteEditor r(/*sysop=*/false);
+  ASSERT_GE(r.pid, 0);
+  EXPECT_TRUE(r.caller.Sees(kRefusal, &r.local)) << Printable(r.caller.seen);
+  EXPECT_EQ(r.Finish(), 1);
+  EXPECT_EQ(r.caller.seen, kRefusal) << Printable(r.caller.seen);
+  EXPECT_EQ(r.local.seen, r.ModemLine() + kRefusal) << Printable(r.local.seen);
+  EXPECT_EQ(ChangedFiles(r.before, Snapshot(r.e.dir.path())), std::vector<std::string>{});
+}
 
-  int screen = -1;
-  pid_t pid = serial_support::StartDoorProgram(ProgramPath("world_editor"), e.dir.path(), dropPath, &screen);
-  ASSERT_GE(pid, 0);
-  serial_support::Stream caller(line.master);
-  serial_support::Stream local(screen);
-  EXPECT_TRUE(caller.Sees(kRefusal, &local)) << Printable(caller.seen);
-  local.ReadToEnd(&caller);
-  EXPECT_EQ(serial_support::WaitForExit(pid), 1);
-  close(line.slave);
-  EXPECT_EQ(caller.seen, kRefusal) << Printable(caller.seen);
-  EXPECT_EQ(local.seen, "Modem at address: " + line.path + " CTS: 0\r\n" + kRefusal) << Printable(local.seen);
-  EXPECT_EQ(ChangedFiles(before, Snapshot(e.dir.path())), std::vector<std::string>{});
+// The sysop edits over the line; the local screen mirrors every byte.
+TEST(EditorShell, RemoteSysopEditsOverTheLine) {
+  RemoteEditor r(/*sysop=*/true);
+  ASSERT_GE(r.pid, 0);
+  ASSERT_TRUE(r.caller.Sees(kNewMapPrompt, &r.local)) << Printable(r.caller.seen);
+  r.caller.Types("\r V1hall\r0Q ");
+  ASSERT_TRUE(r.caller.Sees("Thank you for using VARNOK map generator!\r\n", &r.local)) << Printable(r.caller.seen);
+  EXPECT_EQ(r.Finish(), 0);
+  ASSERT_EQ(r.local.seen.rfind(r.ModemLine(), 0), 0u) << Printable(r.local.seen);
+  std::string mirrored = r.local.seen.substr(r.ModemLine().size());
+  r.caller.ReadUpTo(mirrored.size());
+  EXPECT_EQ(r.caller.seen, mirrored);
+  EXPECT_NE(mirrored.find(Screen("^C1(1) Room Desc: ^CE HALL|")), std::string::npos) << Printable(mirrored);
+  EXPECT_EQ(ReadRooms(r.e.dir.path())[0].description, "HALL");
 }
 
 TEST(EditorShell, NewMapCodesWipeOneKindOfData) {

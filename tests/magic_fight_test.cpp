@@ -249,3 +249,28 @@ TEST(MagicFight, NoCastMeansAnOrdinaryAttack) {
     EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).spellPoints, c.points);
   }
 }
+
+// Teleport in a fight moves the character once the fight is over: the next
+// room shown is the one the spell chose.
+TEST(MagicFight, TeleportTakesEffectAfterTheFight) {
+  int moved = 0;
+  for (int seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    Fixture f;
+    Caster(f, kMagicUser, 6, 14, "C3");
+    Foe(f, 2, "WRAITH", 1000, 11);
+    Session s;
+    Play(s, f, CastThenRun("C3"), false, std::to_string(seed));
+    EXPECT_EQ(CastRound(s.out(), "C3").find("You cast Teleport!\r\n"), 0u);
+    const int to = harness::ReadUsers(s.dir.path()).at(0).location;
+    // Six to ten rooms down, or up past the world's last room and so staying.
+    EXPECT_TRUE(to == 21 || (to >= 11 && to <= 15) || (to >= 27 && to <= 30)) << to;
+    if (to != 21) {
+      ++moved;
+      const std::string room = to == 30 ? "A quiet dock on the river."
+                                        : "A cobbled lane of Kestrelby (room " + std::to_string(to) + ").";
+      EXPECT_NE(After(s.out(), "You swiftly turn and run!").find("You are " + room), std::string::npos);
+    }
+  }
+  EXPECT_GT(moved, 0);
+}

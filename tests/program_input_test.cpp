@@ -64,7 +64,7 @@ TEST(ProgramInput, LineEditorAtTheResetPrompt) {
       {"Ctrl-X erases the line", "999\x18" "418\r", "999\b \b\b \b\b \b418", true},
       {"Ctrl-U erases the line", "77\x15" "418\r", "77\b \b\b \b418", true},
       {"Ctrl-N ends the line", "418\x0e", "418", true},
-      {"DEL does not erase", "4189\x7f\r", "4189", false},
+      {"DEL erases like backspace", "4189\x7f\r", "4189\b \b", true},
       {"other control keys are ignored", "4\x07" "18\r", "418", true},
       {"not a number in full", "418X\r", "418X", false},
       {"leading spaces", "  418\r", "  418", true},

@@ -9,6 +9,7 @@
 #include <queue>
 #include <set>
 
+#include "game/rules.h"
 #include "harness/harness.h"
 #include "tools/world_text.h"
 
@@ -19,24 +20,34 @@ namespace {
 
 enum Dir { kNorth = 0, kSouth, kEast, kWest, kUp, kDown };
 
-// Services fixed by room number.
+template <typename Rooms>
+std::vector<int> List(const Rooms& rooms) {
+  return std::vector<int>(rooms.begin(), rooms.end());
+}
+
+// Services fixed by room number, as the game knows them, and the rooms
+// this world adds for its own checks.
 const std::map<std::string, std::vector<int>>& Services() {
-  static const std::map<std::string, std::vector<int>> s = {
-      {"MagicUserGuild", {17, 1337}},
-      {"FighterGuild", {79, 1270, 2498}},
-      {"ClericGuild", {221, 765, 1391, 1307}},
-      {"Inn", {1494, 49, 1294, 1364, 2475, 2519, 2608, 2641}},
-      {"WeaponShop", {69, 582, 549, 1286, 1385, 1483, 2385, 2472, 2516, 2621, 2631}},
-      {"Armory", {71, 553, 594, 1346, 1405, 1484, 2367, 2473, 2521, 2610, 2632}},
-      {"BoatShop", {1451, 1452, 1453, 1454, 1455}},
-      {"Tavern", {68, 40, 1276, 1357, 1471, 1496, 2338, 2496, 2525, 2635}},
-      {"Fletcher", {108, 551, 599, 1269, 2352}},
-      {"PotionShop", {16, 600, 1320}},
-      {"DualGuild", {589, 552, 1382, 2596}},
-      {"Jail", {227, 228, 229, 230, 231, 238, 239, 240, 241, 242, 243}},
-      {"OrangePotion", {22, 242}},
-      {"Towns", {21, 1118, 438, 1266, 1525, 479, 2543, 2604, 2395, 2497, 2624, 513}},
-  };
+  static const std::map<std::string, std::vector<int>> s = [] {
+    std::vector<int> boats;
+    for (int n = rules::kFirstBoatShopRoom; n <= rules::kLastBoatShopRoom; ++n) boats.push_back(n);
+    return std::map<std::string, std::vector<int>>{
+        {"MagicUserGuild", List(rules::kMagicUserGuildRooms)},
+        {"FighterGuild", List(rules::kFighterGuildRooms)},
+        {"ClericGuild", List(rules::kClericGuildRooms)},
+        {"Inn", List(rules::kInnRooms)},
+        {"WeaponShop", List(rules::kWeaponShopRooms)},
+        {"Armory", List(rules::kArmoryRooms)},
+        {"BoatShop", boats},
+        {"Tavern", List(rules::kTavernRooms)},
+        {"Fletcher", List(rules::kFletcherRooms)},
+        {"PotionShop", List(rules::kPotionShopRooms)},
+        {"DualGuild", List(rules::kSharedGuildRooms)},
+        {"Jail", List(rules::kJailCells)},
+        {"OrangePotion", {22, 242}},
+        {"Towns", {21, 1118, 438, 1266, 1525, 479, 2543, 2604, 2395, 2497, 2624, 513}},
+    };
+  }();
   return s;
 }
 
@@ -50,43 +61,20 @@ std::set<int> ServiceRooms(std::initializer_list<const char*> kinds) {
 // The town map's side labels and the services they name.
 struct Label {
   Dir side;
-  const char* label;
+  std::string label;
   std::vector<int> rooms;
 };
 const std::vector<Label>& Labels() {
-  static const std::vector<Label> l = {
-      {kNorth, "TWN", {460, 1970, 1093, 958, 1878}},
-      {kNorth, "WPN", {70, 581, 1287, 2517}},
-      {kNorth, "TAV", {2339, 776, 41, 2636}},
-      {kNorth, "ARM", {2522, 593, 2474}},
-      {kNorth, "INN", {1495, 2528}},
-      {kNorth, "GLD", {1383, 80, 763}},
-      {kWest, "TWN", {824, 506, 2016}},
-      {kWest, "GLD", {30, 1279, 218, 1310, 1539, 2600}},
-      {kWest, "ARM", {1409, 2638}},
-      {kWest, "BOAT", {1466}},
-      {kWest, "WPN", {2637}},
-      {kWest, "POT", {29, 597}},
-      {kWest, "INN", {528, 1379, 2481, 2649}},
-      {kWest, "BOW", {596, 1277}},
-      {kWest, "EQP", {1486, 1531, 1381, 2541, 2601}},
-      {kWest, "TAV", {1375, 1536}},
-      {kEast, "TWN", {688, 910, 1046, 1069, 978, 412, 1591}},
-      {kEast, "ARM", {526}},
-      {kEast, "EAT", {1295}},
-      {kEast, "EQP", {2638}},
-      {kEast, "GLD", {529, 1388, 2493, 2589}},
-      {kEast, "TAV", {1462, 2517}},
-      {kSouth, "TWN", {1117, 1092, 458}},
-      {kSouth, "TAV", {1495, 1284, 67, 2495}},
-      {kSouth, "BOW", {532, 107, 2351}},
-      {kSouth, "ARM", {70, 2366, 2609}},
-      {kSouth, "INN", {48, 1541, 1293, 2607}},
-      {kSouth, "WPN", {1384, 2376, 2471, 2620}},
-      {kSouth, "GLD", {1336, 590}},
-      {kSouth, "POT", {1319, 2385}},
-      {kSouth, "EQP", {85}},
-  };
+  static const std::vector<Label> l = [] {
+    std::vector<Label> out;
+    for (const rules::MapLabel& m : rules::kTownMapLabels) {
+      Label label{static_cast<Dir>(m.side - 1), std::string(m.text.substr(m.text.find_first_not_of(' '))), {}};
+      for (int n : m.rooms)
+        if (n != 0) label.rooms.push_back(n);
+      out.push_back(label);
+    }
+    return out;
+  }();
   return l;
 }
 

@@ -401,12 +401,19 @@ class BridgedLineTest : public TelnetPlayTest {
   }
 
   // scripts/telnet-line.sh answers the call: the bridge, then the door on
-  // the line once the caller is connected.
-  void Connect() {
+  // the line once the caller is connected. The paths are given as a sysop
+  // pastes them: absolute, or relative to where the script is started
+  // (then the directory above the game's, so none of them holds from the
+  // game directory too).
+  void Connect(bool relativePaths = false) {
     std::string script = std::string(SOURCE_ROOT) + "/scripts/telnet-line.sh";
-    answer_ = StartListener(
-        {"/bin/sh", script, "PORT", link_, game_.path(), harness::DoorGamePath(), drop_},
-        work_.path(), port_, &local_);
+    std::string from = relativePaths ? std::filesystem::path(game_.path()).parent_path().string() : work_.path();
+    auto given = [&](const std::string& path) {
+      return relativePaths ? std::filesystem::relative(path, from).string() : path;
+    };
+    answer_ = StartListener({"/bin/sh", script, "PORT", given(link_), given(game_.path()),
+                             given(harness::DoorGamePath()), given(drop_)},
+                            from, port_, &local_);
     ASSERT_GT(answer_, 0);
     int fd = ConnectTo(port_);
     ASSERT_GE(fd, 0);
@@ -448,6 +455,16 @@ TEST_F(BridgedLineTest, CallerDroppingTheConnectionEndsTheVisitWithNoCarrier) {
   serial_support::ExpectEndsWithNoCarrier(local_->seen);
   auto changed = harness::ChangedFiles(before, harness::Snapshot(game_.path()));
   EXPECT_EQ(changed, std::vector<std::string>{"door.log"});
+}
+
+TEST_F(BridgedLineTest, PathsRelativeToWhereTheScriptStartsWork) {
+  Connect(/*relativePaths=*/true);
+  caller_->Play(FullVisit(), local_.get());
+  ASSERT_TRUE(caller_->Sees("Exiting Program, Returning to BBS\r\n")) << Printable(local_->seen);
+  local_->ReadToEnd();
+  EXPECT_EQ(WaitForExit(answer_), 0) << ProcessLog();
+  caller_->ReadToEnd();
+  serial_support::ExpectNewCallerSaved(game_.path());
 }
 
 }  // namespace

@@ -419,6 +419,15 @@ TEST(Armory, StealingGrabsTheArmorOrGetsTheThiefCaught) {
     EXPECT_EQ(saved.gold, 75);
     EXPECT_EQ(saved.armors[1], (ArmorRecord{"ROBES", "FTMC", 0, 2, 1}));
     EXPECT_EQ(saved.weightLeft, 24);
+
+    // The same luck with every armor slot used takes nothing, silently.
+    Fixture full = f;
+    FillArmorSlots(full);
+    Session none;
+    Play(none, full, steal + " X", false, std::to_string(lucky));
+    EXPECT_EQ(Between(none.out(), asked, kRoomShown), "");
+    EXPECT_EQ(Saved(none).armors[1].name, "RAG");
+    EXPECT_EQ(Saved(none).gold, 75);
   }
 
   const int caught = SeedShowing(f, steal + " X", "You are COUGHT!");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,8 @@ struct Session {
 // up and the visit saves nothing more). worldKeys should leave the world
 // (X, or the last turn, or death).
 inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, bool ansi = false,
-                 const std::string& seed = "1", const std::string& menuKeys = "Q") {
+                 const std::string& seed = "1", const std::string& menuKeys = "Q",
+                 const std::map<std::string, std::string>& env = {}) {
   WriteWorld(s.dir.path(), f.world);
   harness::DropFileFields drop;
   drop.alias = kAlias;
@@ -99,6 +101,7 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   o.workDir = s.dir.path();
   o.args = {harness::WriteDropFile(s.dir.path(), drop)};
   o.env = {{"DOOR_SEED", seed}};
+  o.env.insert(env.begin(), env.end());
   o.keys = kPad + "E" + kPad + worldKeys + kPad + menuKeys + kPad;
   o.closeStdin = true;
   o.timeoutSeconds = 30;
@@ -107,7 +110,40 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
 }
 
+// The world's screens in the transcript notation of harness::Readable.
+inline const std::string kCommandPrompt = "Command [Help = ?]:  ";
+// Room 21, where the caller starts, and its four exits.
+inline const std::string kStartRoomText =
+    "The market square of Kestrelby, busy with traders.\n"
+    "Stalls of bread and leather line the square.\n"
+    "A fountain splashes in its middle.";
+inline const std::string kFourExits = "North South East West";
+
+// A room as a move shows it: two empty lines, the description, the exits and
+// the turns left.
+inline std::string ShownRoom(const std::string& room, const std::string& exits, int turns) {
+  return "\n\nYou are " + room + "\nThere are exits to the:  " + exits + " \nYou have " + std::to_string(turns) +
+         " turns left\n";
+}
+
 using harness::After;
+// The frame of the town map as drawn with the given wall pieces (code page
+// 437 bytes, or what a UTF-8 terminal gets for them).
+struct MapFrame {
+  std::string pad, wall3, top, topEnd, bottom, bottomEnd, sideEnd;
+  MapFrame(const std::string& topLeft, const std::string& line, const std::string& topRight,
+           const std::string& side, const std::string& bottomLeft, const std::string& bottomRight) {
+    const std::string blue = harness::Colour('1');
+    pad = blue + "    ";
+    wall3 = blue + line + line + line;
+    top = pad + topLeft + line;
+    topEnd = blue + line + topRight + "\r\n";
+    bottom = pad + bottomLeft + line;
+    bottomEnd = blue + line + bottomRight + "\r\n";
+    sideEnd = blue + side + "\r\n";
+  }
+};
+
 using harness::Count;
 
 }  // namespace world_test

@@ -5,8 +5,6 @@
 #include "tests/world_fixture.h"
 
 using namespace world_test;
-using harness::Between;
-using harness::Readable;
 
 namespace {
 
@@ -28,68 +26,17 @@ TEST(WorldMovement, KeysAndDigitsWalkAndRefusedMovesCostTheirTurn) {
   const std::string& out = s.out();
   // Each move echoes its direction and shows the room it leads to; north out
   // of the top row and up where there is no stair are refused.
-  EXPECT_EQ(Readable(Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
-            "Command [Help = ?]:  8North\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 15).\n"
-            "There are exits to the:  North South East West \n"
-            "You have 99 turns left\n"
-            "Command [Help = ?]:  2South\n"
-            "\n"
-            "\n"
-            "You are The market square of Kestrelby, busy with traders.\n"
-            "Stalls of bread and leather line the square.\n"
-            "A fountain splashes in its middle.\n"
-            "There are exits to the:  North South East West \n"
-            "You have 98 turns left\n"
-            "Command [Help = ?]:  6East\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 22).\n"
-            "There are exits to the:  North South East West \n"
-            "You have 97 turns left\n"
-            "There is a DAGGER Here!\n"
-            "Command [Help = ?]:  4West\n"
-            "\n"
-            "\n"
-            "You are The market square of Kestrelby, busy with traders.\n"
-            "Stalls of bread and leather line the square.\n"
-            "A fountain splashes in its middle.\n"
-            "There are exits to the:  North South East West \n"
-            "You have 96 turns left\n"
-            "Command [Help = ?]:  North\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 15).\n"
-            "There are exits to the:  North South East West \n"
-            "You have 95 turns left\n"
-            "Command [Help = ?]:  North\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 9).\n"
-            "There are exits to the:  North South East West \n"
-            "You have 94 turns left\n"
-            "Command [Help = ?]:  North\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 3).\n"
-            "There are exits to the:  South East West \n"
-            "You have 93 turns left\n"
-            "Command [Help = ?]:  North\n"
-            "You cannot GO that way!\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 3).\n"
-            "There are exits to the:  South East West \n"
-            "You have 92 turns left\n"
-            "Command [Help = ?]:  Up\n"
-            "You cannot GO that way!\n"
-            "\n"
-            "\n"
-            "You are A cobbled lane of Kestrelby (room 3).\n"
-            "There are exits to the:  South East West \n"
-            "You have 91 turns left\n");
+  const std::string lane = "A cobbled lane of Kestrelby (room ";
+  EXPECT_EQ(harness::Readable(harness::Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
+            kCommandPrompt + "8North\n" + ShownRoom(lane + "15).", kFourExits, 99) +
+            kCommandPrompt + "2South\n" + ShownRoom(kStartRoomText, kFourExits, 98) +
+            kCommandPrompt + "6East\n" + ShownRoom(lane + "22).", kFourExits, 97) + "There is a DAGGER Here!\n" +
+            kCommandPrompt + "4West\n" + ShownRoom(kStartRoomText, kFourExits, 96) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "15).", kFourExits, 95) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "9).", kFourExits, 94) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "3).", "South East West", 93) +
+            kCommandPrompt + "North\nYou cannot GO that way!\n" + ShownRoom(lane + "3).", "South East West", 92) +
+            kCommandPrompt + "Up\nYou cannot GO that way!\n" + ShownRoom(lane + "3).", "South East West", 91));
   EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
   const CharacterRecord& me = SavedMe(s);
   EXPECT_EQ(me.location, 3);
@@ -107,34 +54,10 @@ TEST(WorldMovement, CommandsWithoutATurnAndTheHelpList) {
   EXPECT_NE(out.find("X-Exit to Main Menu\r\n"), std::string::npos);
   EXPECT_NE(out.find("Map of Kestrelby (KESTRL.ANS)"), std::string::npos);
   EXPECT_NE(out.find("The mystic words (MYSTIC.ANS)"), std::string::npos);
-  // A fighter's C is the bare key and two empty lines.
-  EXPECT_EQ(Readable(Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")), "\n"
-            "{PAUSE}\n"
-            "\n"
-            "You are The market square of Kestrelby, busy with traders.\n"
-            "Stalls of bread and leather line the square.\n"
-            "A fountain splashes in its middle.\n"
-            "There are exits to the:  North South East West \n"
-            "You have 100 turns left\n"
-            "Command [Help = ?]:  C\n"
-            "\n"
-            "You are The market square of Kestrelby, busy with traders.\n"
-            "Stalls of bread and leather line the square.\n"
-            "A fountain splashes in its middle.\n"
-            "There are exits to the:  North South East West \n"
-            "You have 100 turns left\n"
-            "Command [Help = ?]:  Talk\n"
-            "\n"
-            "\n"
-            "You are The market square of Kestrelby, busy with traders.\n"
-            "Stalls of bread and leather line the square.\n"
-            "A fountain splashes in its middle.\n"
-            "There are exits to the:  North South East West \n"
-            "You have 100 turns left\n"
-            "Command [Help = ?]:  X Exit\n"
-            "Returning to Main Menu\n"
-            "\n"
-            "\n");
+  // A fighter's C is the bare key and one empty line; Talk and X take no turn.
+  EXPECT_EQ(harness::Readable(harness::Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")),
+            "\n{PAUSE}" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt + "C" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt +
+                "Talk\n" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt + "X Exit\nReturning to Main Menu\n\n\n");
   EXPECT_EQ(SavedMe(s).turnsLeft, 100);
   EXPECT_EQ(SavedMe(s).location, 21);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/room_display.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/town_map.h"
 #include "tests/harness/capture.h"
@@ -24,20 +25,23 @@ const std::string kTopLeft = "\xDA", kLine = "\xC4", kTopRight = "\xBF", kSide =
 TEST(WorldRoomDisplay, DeepRoomsAreDarkButStillShowWhatIsThere) {
   Fixture f;
   f.NoRat();
-  f.StandIn(2730);
-  f.Link(2730, 4, 2729);
-  f.Link(2729, 1, 2664);
-  f.Link(2729, 3, 2730);
-  f.Link(2664, 2, 2729);
-  f.Monster(5, "CAVE BAT", 2729);
-  f.Weapon(5, "BONE CLUB", 2729);
+  // The last dark room between the first lit rooms on either side of the
+  // dark range.
+  const int litAbove = rules::kDarkBefore, darkRoom = rules::kDarkBefore - 1, litBelow = rules::kDarkAfter;
+  f.StandIn(litAbove);
+  f.Link(litAbove, 4, darkRoom);
+  f.Link(darkRoom, 1, litBelow);
+  f.Link(darkRoom, 3, litAbove);
+  f.Link(litBelow, 2, darkRoom);
+  f.Monster(5, "CAVE BAT", darkRoom);
+  f.Weapon(5, "BONE CLUB", darkRoom);
   Session s;
   Play(s, f, "W N X", /*ansi=*/true);
   const std::string& out = s.out();
-  // 2730 and 2664 are lit: their exits and map show.
+  // The rooms on either side are lit: their exits and map show.
   EXPECT_NE(out.find(C('9') + "There are exits to the:" + C('F') + "  West \r\n"), std::string::npos);
   EXPECT_NE(out.find(C('9') + "There are exits to the:" + C('F') + "  South \r\n"), std::string::npos);
-  // 2729 is dark: no exit words, the darkness line, no map, but its monster
+  // The one between is dark: no exit words, the darkness line, no map, but its monster
   // and weapon are listed.
   std::string dark = After(out, "You are An empty room.\r\n" + C('9') + "There are exits to the:" +
                                     C('F') + "  " + C('8') + " IT'S DARK!\r\n\r\n" + C('1') +
@@ -46,7 +50,7 @@ TEST(WorldRoomDisplay, DeepRoomsAreDarkButStillShowWhatIsThere) {
   dark = dark.substr(0, dark.find("Command ["));
   EXPECT_NE(dark.find("CAVE BAT"), std::string::npos);
   EXPECT_NE(dark.find("BONE CLUB"), std::string::npos);
-  EXPECT_EQ(Count(out, kTopLeft), 2u);  // maps of 2730 and 2664 only
+  EXPECT_EQ(Count(out, kTopLeft), 2u);  // maps of the lit rooms only
 }
 
 TEST(WorldRoomDisplay, MonstersItemsAndOtherPlayersInTheRoom) {
@@ -118,13 +122,9 @@ TEST(WorldRoomDisplay, TownMapByteForByte) {
     bool armor;
     std::string expected;
   };
-  const std::string pad = C('1') + "    ";
-  const std::string wall3 = C('1') + kLine + kLine + kLine;
-  const std::string top = pad + kTopLeft + kLine;
-  const std::string topEnd = C('1') + kLine + kTopRight + "\r\n";
-  const std::string bottom = pad + kBottomLeft + kLine;
-  const std::string bottomEnd = C('1') + kLine + kBottomRight + "\r\n";
-  const std::string sideEnd = C('1') + kSide + "\r\n";
+  const MapFrame frame(kTopLeft, kLine, kTopRight, kSide, kBottomLeft, kBottomRight);
+  const std::string &pad = frame.pad, &wall3 = frame.wall3, &top = frame.top, &topEnd = frame.topEnd,
+                    &bottom = frame.bottom, &bottomEnd = frame.bottomEnd, &sideEnd = frame.sideEnd;
   const std::string westWall = pad + kSide;
   const std::string emptyGround = pad + kSide + "     " + sideEnd;
   const std::vector<Case> cases = {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <random>
 
 #include "harness/harness.h"
+#include "game/settings.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -206,6 +208,11 @@ TEST(WorldTools, BadTextIsReportedByLineAndWritesNothing) {
       {"[trap.1]\nname = \"PIT\"\n[trap.1]\n", "bad.toml:3:"},
       {"[rooms.1]\n", "bad.toml:1: unknown section 'rooms'"},
       {"[room.21\n", "bad.toml:1:"},
+      {"[room.21]\ndescription = \"in a room\nnorth = 22\n",
+       "bad.toml:2: a text in quotes is not closed on its line (the closing quote is missing)"},
+      {"[room.21]\ndescription = 'in a room\n", "bad.toml:2: a text in quotes is not closed on its line"},
+      {"[room.21]\ndescription = \"\"\"in a room\n\nnorth = 22\n",
+       "bad.toml:4: a text in quotes is not closed before the end of the file"},
       {"[npc.1]\nkeywords = [\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\",\"H\",\"I\",\"J\",\"K\",\"L\",\"M\",\"N\",\"O\",\"P\"]\n",
        "bad.toml:2: npc 1: keywords holds 16 texts, at most 15 fit"},
       {"[user.2.weapon.9]\nname = \"X\"\n", "bad.toml:1: user 2: weapon slot 9 lies past the 8 slots there are"},
@@ -285,4 +292,92 @@ TEST(WorldTools, BuildWarnsOfWhatTheGameWouldTripOver) {
                         "w.toml:6: warning: monster 2: npcNumber 26 names no NPC record"})
     EXPECT_NE(r.errors.find(w), std::string::npos) << w << "\n" << r.errors;
   EXPECT_TRUE(fs::exists(game / "ROOMS.DAT"));
+}
+
+TEST(WorldTools, BuildAndCheckSayWhatTheyDidAndUsageErrorsAreExitTwo) {
+  ScratchDir s;
+  fs::path text = fs::path(s.path()) / "text", game = fs::path(s.path()) / "game";
+  WriteText(text / "w.toml",
+            "[room.21]\ndescription = \"in a room\"\nnorth = 22\n[room.22]\ndescription = \"north\"\n"
+            "[monster.2]\nname = \"RAT\"\nlocation = 21\n[weapon.1]\nname = \"CLUB\"\n[armor.4]\nname = \"HIDE\"\n");
+  struct Case {
+    const char* tool;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string says;  // on standard output, or on standard error for a failure
+  };
+  const std::vector<Case> cases = {
+      {"world_build", {"--check", text.string()}, 0,
+       "world_build: " + text.string() + " is ok: 2 rooms, 1 monsters, 2 items, 0 traps\n"},
+      {"world_build", {text.string(), game.string()}, 0,
+       "world_build: built " + game.string() + ": 2 rooms, 1 monsters, 2 items, 0 traps, 13 files\n"},
+      {"world_build", {}, 2, "WORLD_DIR is required"},
+      {"world_build", {text.string()}, 2, "GAME_DIR is required"},
+      {"world_build", {"--bogus", text.string()}, 2, "--bogus"},
+      {"world_dump", {}, 2, "GAME_DIR is required"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Tool(c.tool, c.args);
+    SCOPED_TRACE(std::string(c.tool) + " " + (c.args.empty() ? "" : c.args[0]));
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(r.transcript, c.says) << r.errors;
+    } else {
+      EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
+    }
+  }
+}
+
+TEST(WorldTools, SettingsOfANewInstallationHaveCodesOfTheirOwn) {
+  ScratchDir s;
+  fs::path text = fs::path(s.path()) / "text";
+  WriteText(text / "w.toml", "[room.1]\ndescription = \"here\"\n");
+  const GameSettings defaults;
+  std::vector<GameSettings> installs;
+  for (const char* name : {"one", "two"}) {
+    fs::path game = fs::path(s.path()) / name;
+    RunResult r = Tool("world_build", {"--settings", text.string(), game.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(fs::status(game / kSettingsFile).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    GameSettings parsed;
+    ASSERT_EQ(ParseSettings(ReadFile(game.string(), kSettingsFile), parsed), "");
+    EXPECT_EQ(parsed.resetAlias, "");  // only the sysop is offered the prompt
+    for (size_t a = 0; a < parsed.resetCodes.size(); ++a) {
+      EXPECT_EQ(std::count(defaults.resetCodes.begin(), defaults.resetCodes.end(), parsed.resetCodes[a]), 0);
+      // Shown once, as in the file.
+      EXPECT_NE(r.transcript.find(std::string(kResetCodeKeys[a]) + " " + std::to_string(parsed.resetCodes[a])),
+                std::string::npos) << r.transcript;
+    }
+    for (size_t a = 0; a < parsed.newMapCodes.size(); ++a) {
+      EXPECT_EQ(std::count(defaults.newMapCodes.begin(), defaults.newMapCodes.end(), parsed.newMapCodes[a]), 0);
+      EXPECT_NE(r.transcript.find(std::string(kNewMapCodeKeys[a]) + " " + parsed.newMapCodes[a]), std::string::npos)
+          << r.transcript;
+    }
+    installs.push_back(parsed);
+
+    // Building again keeps the file and shows no codes.
+    std::string before = ReadFile(game.string(), kSettingsFile);
+    RunResult again = Tool("world_build", {"--settings", text.string(), game.string()});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(ReadFile(game.string(), kSettingsFile), before);
+    EXPECT_EQ(again.transcript.find("new codes"), std::string::npos) << again.transcript;
+  }
+  EXPECT_NE(installs[0].resetCodes, installs[1].resetCodes);
+  EXPECT_NE(installs[0].newMapCodes, installs[1].newMapCodes);
+}
+
+TEST(WorldTools, SettingsFileTextHoldsTheValuesGiven) {
+  GameSettings parsed;
+  ASSERT_EQ(ParseSettings(SettingsFileText(GameSettings{}), parsed), "");
+  EXPECT_EQ(SettingsFileText(GameSettings{}), kDefaultSettingsText);
+  GameSettings chosen = FreshInstallSettings();
+  chosen.sysopLevel = 90;
+  chosen.callerUtf8 = true;
+  ASSERT_EQ(ParseSettings(SettingsFileText(chosen), parsed), "");
+  EXPECT_EQ(parsed.resetAlias, chosen.resetAlias);
+  EXPECT_EQ(parsed.resetCodes, chosen.resetCodes);
+  EXPECT_EQ(parsed.newMapCodes, chosen.newMapCodes);
+  EXPECT_EQ(parsed.sysopLevel, 90);
+  EXPECT_TRUE(parsed.callerUtf8);
 }

@@ -7,6 +7,7 @@
 
 #include "door/game_lock.h"
 #include "game/settings.h"
+#include "tools/tool_cli.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,19 @@ bool AddPlainFiles(const fs::path& dir, std::map<std::string, std::string>& out,
   return true;
 }
 
+// What the world holds, as the sysop counts it.
+std::string Contents(const GameWorld& world) {
+  auto count = [](const auto& records, auto used) {
+    return std::to_string(std::count_if(records.begin(), records.end(), used));
+  };
+  auto named = [](const auto& r) { return !r.name.empty(); };
+  size_t items = static_cast<size_t>(std::count_if(world.weapons.begin(), world.weapons.end(), named) +
+                                     std::count_if(world.armors.begin(), world.armors.end(), named));
+  return count(world.rooms, [](const RoomRecord& r) { return !(r == RoomRecord{}); }) + " rooms, " +
+         count(world.monsters, named) + " monsters, " + std::to_string(items) + " items, " +
+         count(world.traps, named) + " traps";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,7 +70,7 @@ int main(int argc, char** argv) {
   app.add_flag("--check", check, "only check the text world; write nothing");
   app.add_flag("--settings", settings,
                "also write door_game's settings file (door_game.toml, mode 600) when GAME_DIR has none");
-  CLI11_PARSE(app, argc, argv);
+  if (int code = ParseToolCommandLine(app, argc, argv); code >= 0) return code;
   if (!check && gameDir.empty()) {
     std::cerr << "world_build: GAME_DIR is required (or --check)\n";
     return 2;
@@ -83,20 +97,32 @@ int main(int argc, char** argv) {
     std::cerr << "world_build: nothing written\n";
     return 1;
   }
-  if (check) return 0;
+  if (check) {
+    std::cout << "world_build: " << worldDir << " is ok: " << Contents(world) << "\n";
+    return 0;
+  }
   std::error_code dirError;
   // Into a game in use only once its visit or maintenance run has ended;
   // a save there cut short is finished (or dropped) then.
   if (fs::is_directory(gameDir, dirError)) WaitForGameLock("world_build", gameDir);
   bool newSettings = settings && !fs::exists(fs::path(gameDir) / kSettingsFile);
-  if (newSettings) files[kSettingsFile] = kDefaultSettingsText;
+  // A new installation gets codes of its own: the built-in ones are known
+  // to everyone who has read the game's documentation.
+  GameSettings installed = FreshInstallSettings();
+  if (newSettings) files[kSettingsFile] = SettingsFileText(installed);
   std::string error;
   if (!InstallFiles(gameDir, files, error)) {
     std::cerr << error << "\nworld_build: nothing written\n";
     return 1;
   }
   std::error_code ec;
-  if (newSettings)
+  std::cout << "world_build: built " << gameDir << ": " << Contents(world) << ", " << files.size()
+            << " files\n";
+  if (newSettings) {
     fs::permissions(fs::path(gameDir) / kSettingsFile, fs::perms::owner_read | fs::perms::owner_write, ec);
+    std::cout << "world_build: wrote " << (fs::path(gameDir) / kSettingsFile).string()
+              << " (mode 600) with new codes; note them now, they are not shown again:\n"
+              << CodesSummary(installed);
+  }
   return 0;
 }

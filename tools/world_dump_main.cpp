@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 
+#include "tools/tool_cli.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   app.add_option("GAME_DIR", gameDir, "game directory to read")->required();
   app.add_option("WORLD_DIR", worldDir, "directory to write the text world into (created when missing)")
       ->required();
-  CLI11_PARSE(app, argc, argv);
+  if (int code = ParseToolCommandLine(app, argc, argv); code >= 0) return code;
 
   std::vector<std::string> errors, notes;
   GameWorld world;

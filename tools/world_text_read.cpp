@@ -287,18 +287,41 @@ struct Once {
   }
 };
 
+// The parser's words for a text whose closing quote is missing speak of
+// control characters (the line end it ran into) or of the end of the file;
+// say plainly what is wrong instead.
+std::string ParseFault(const toml::parse_error& e, std::string_view text) {
+  std::string said(e.description());
+  if (said.find("parsing string") == std::string::npos && said.find("parsing literal string") == std::string::npos &&
+      said.find("parsing multi-line") == std::string::npos)
+    return said;
+  if (said.find("end-of-file") != std::string::npos) return "a text in quotes is not closed before the end of the file";
+  // The byte the parser stopped at: a line end means the quote is missing.
+  size_t at = 0;
+  for (auto line = e.source().begin.line; line > 1 && at < text.size(); --line) {
+    size_t lf = text.find('\n', at);
+    at = lf == std::string_view::npos ? text.size() : lf + 1;
+  }
+  at += e.source().begin.column > 0 ? e.source().begin.column - 1 : 0;
+  if (at >= text.size() || text[at] == '\n' || text[at] == '\r')
+    return "a text in quotes is not closed on its line (the closing quote is missing)";
+  return said;
+}
+
 std::vector<Doc> ParseDocs(const WorldText& files, std::vector<std::string>& errors) {
   std::vector<Doc> docs;
   for (const auto& [name, text] : files) {
     Reader rd{name, &errors};
-    if (int line = LineOfByteOutsideStrings(text)) {
-      errors.push_back(name + ":" + std::to_string(line) + ": " + kByteOutsideStringsText);
+    int badLine = 0;
+    std::string ascii = TomlAsAscii(text, badLine);
+    if (badLine != 0) {
+      errors.push_back(name + ":" + std::to_string(badLine) + ": " + kByteOutsideStringsText);
       continue;
     }
     try {
-      docs.push_back({rd, toml::parse(text, name)});
+      docs.push_back({rd, toml::parse(ascii, name)});
     } catch (const toml::parse_error& e) {
-      rd.Fail(e.source(), std::string(e.description()));
+      rd.Fail(e.source(), ParseFault(e, text));
     }
   }
   return docs;

@@ -1,0 +1,203 @@
+// Every saving moment of every program, killed or failed by a full disk or
+// an I/O error at each of its writes, flushes and renames: once the next
+// program has started (and finished what was cut short), the game
+// directory holds the old set of files or the new one, never a mix, and a
+// failed disk is reported with the file's name and exit code 101.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/catalogues.h"
+#include "data/creatures.h"
+#include "data/layouts.h"
+#include "door/saving_moment.h"
+#include "harness/harness.h"
+
+using namespace harness;
+namespace fs = std::filesystem;
+
+namespace {
+
+using FileSet = std::map<std::string, std::string>;
+
+std::string FaultProgram(const std::string& name) { return std::string(FAULT_PROGRAM_DIR) + "/" + name + "_faults"; }
+
+// Puts a byte past the end of the first text of record 1, where a saved
+// record has a 0: the file then changes on every save.
+template <typename R>
+void Roughen(const std::string& path, const RecordLayout<R>& layout) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  for (const auto& field : layout.fields) {
+    if (field.kind != FieldKind::kText || field.capacity < 2) continue;
+    f.seekp(static_cast<std::streamoff>(field.offset + field.capacity));
+    f.put('Z');
+    return;
+  }
+}
+
+struct Scenario {
+  const char* name;
+  std::string program;
+  std::function<void(GameDir&)> prepare;   // the world, before it is written
+  std::function<void(GameDir&)> after;     // files changed once written
+  std::function<RunOptions(const GameDir&)> options;
+};
+
+FileSet Files(const std::string& dir) {
+  FileSet files = Snapshot(dir);
+  files.erase("door.log");
+  files.erase("CHAIN.TXT");  // written for the run, not by it
+  return files;
+}
+
+struct Outcome {
+  bool fired = false;
+  RunResult run;
+  FileSet files;  // after the next start
+};
+
+Outcome RunWithFault(const Scenario& s, int at, const char* kind, FileSet* old = nullptr) {
+  GameDir g("SYSOP");
+  if (s.prepare) s.prepare(g);
+  g.Write();
+  if (s.after) s.after(g);
+  if (old != nullptr) *old = Files(g.dir.path());
+  RunOptions o = s.options(g);
+  o.program = FaultProgram(s.program);
+  o.env["KESTRELBY_FAULT_AT"] = std::to_string(at);
+  o.env["KESTRELBY_FAULT_KIND"] = kind;
+  Outcome out;
+  out.run = Run(o);
+  out.fired = out.run.errors.find("fault: step") != std::string::npos;
+  FinishInterruptedSave(g.dir.path());  // what the next program does first
+  out.files = Files(g.dir.path());
+  return out;
+}
+
+RunOptions DoorVisit(const GameDir& g, const std::string& keys) {
+  RunOptions o;
+  o.workDir = g.dir.path();
+  DropFileFields drop;
+  drop.alias = "SYSOP";
+  drop.sysop = true;
+  o.args = {WriteDropFile(g.dir.path(), drop)};
+  o.keys = keys;
+  o.closeStdin = true;
+  return o;
+}
+
+std::vector<Scenario> Scenarios() {
+  auto roughenCatalogues = [](GameDir& g) {
+    Roughen(g.dir.File(kMonstersFile), kMonsterLayout);
+    Roughen(g.dir.File(kWeaponsFile), kWeaponLayout);
+    Roughen(g.dir.File(kArmorsFile), kArmorLayout);
+  };
+  return {
+      {"the end of a visit", "door_game",
+       [](GameDir& g) {
+         // A weight left the visit corrects, so users.dat changes too.
+         g.world.users[0].weapons[1] = WeaponRecord{"CLUB", "FTC", 0, 0, 3, 0, 3};
+         g.world.users[0].weightLeft = 0;
+       },
+       roughenCatalogues,
+       // Past the reset prompt (nothing typed), the opening pause and the
+       // turns line, then quit.
+       [](const GameDir& g) { return DoorVisit(g, "\r  Q"); }},
+      {"the editor's exit", "world_editor",
+       [](GameDir& g) { g.world.monsters[0].armorModifier = 3; },
+       [roughenCatalogues](GameDir& g) {
+         roughenCatalogues(g);
+         Roughen(g.dir.File(kNpcsFile), kNpcLayout);
+       },
+       [](const GameDir& g) { return DoorVisit(g, "\r Q "); }},
+      {"daily maintenance", "daily_maint", nullptr, nullptr,
+       [](const GameDir& g) {
+         RunOptions o;
+         o.workDir = g.dir.path();
+         o.closeStdin = true;
+         return o;
+       }},
+      {"monster maintenance", "monster_maint", [](GameDir& g) { g.world.monsters[0].hitPoints = 0; }, nullptr,
+       [](const GameDir& g) {
+         RunOptions o;
+         o.workDir = g.dir.path();
+         o.closeStdin = true;
+         return o;
+       }},
+      {"a world built into a lived-in directory", "world_build", nullptr,
+       [](GameDir& g) {
+         fs::create_directories(g.dir.File("text"));
+         std::ofstream(g.dir.File("text/traps.toml")) << "[trap.01]\nchance = 15\ndamage = 4\nname = \"PIT\"\nroom = 3\n";
+       },
+       [](const GameDir& g) {
+         RunOptions o;
+         o.workDir = g.dir.path();
+         o.args = {g.dir.File("text"), g.dir.path()};
+         o.closeStdin = true;
+         return o;
+       }},
+  };
+}
+
+}  // namespace
+
+class ProgramFaults : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ProgramFaults, EveryStepOfTheSavingMomentLeavesTheOldOrTheNewSet) {
+  {
+    const Scenario s = Scenarios()[GetParam()];
+    SCOPED_TRACE(s.name);
+    FileSet old;
+    // A run past the last step is the run that saves: its files are the new set.
+    Outcome clean = RunWithFault(s, 1000000, "kill", &old);
+    ASSERT_FALSE(clean.fired);
+    ASSERT_EQ(clean.run.exitCode, 0) << Printable(clean.run.transcript + clean.run.errors);
+    const FileSet& fresh = clean.files;
+    ASSERT_NE(fresh, old) << "the save changes nothing";
+
+    for (const char* kind : {"kill", "ENOSPC", "EIO"}) {
+      SCOPED_TRACE(kind);
+      bool sawOld = false, sawNew = false;
+      int at = 1;
+      for (;; ++at) {
+        SCOPED_TRACE("step " + std::to_string(at));
+        ASSERT_LT(at, 400);
+        Outcome o = RunWithFault(s, at, kind);
+        if (!o.fired) {
+          EXPECT_EQ(o.files, fresh);
+          break;
+        }
+        std::string screen = o.run.transcript + o.run.errors;
+        if (std::string(kind) == "kill") {
+          EXPECT_EQ(o.run.signal, SIGKILL);
+        } else if (o.run.exitCode != 0) {
+          // A failure before the commit: reported, with the file's name.
+          EXPECT_EQ(o.run.exitCode, 101) << Printable(screen);
+          EXPECT_NE(screen.find("Runtime error 101 (disk write error) on file "), std::string::npos)
+              << Printable(screen);
+        }
+        bool isOld = o.files == old, isNew = o.files == fresh;
+        EXPECT_TRUE(isOld || isNew) << "a mix: " << testing::PrintToString(ChangedFiles(old, o.files));
+        sawOld = sawOld || isOld;
+        sawNew = sawNew || isNew;
+      }
+      EXPECT_GT(at, 3);
+      EXPECT_TRUE(sawOld);
+      if (std::string(kind) == "kill") {
+        EXPECT_TRUE(sawNew);
+      }
+    }
+  }
+}
+
+std::string MomentName(const ::testing::TestParamInfo<size_t>& param) {
+  static const char* const kNames[] = {"VisitEnd", "EditorExit", "DailyMaint", "MonsterMaint", "WorldBuild"};
+  return kNames[param.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramFaults, ::testing::Range<size_t>(0, 5), MomentName);
