@@ -41,6 +41,12 @@ constexpr int kEscapeWaitMs = 50;
 // serial line.
 constexpr double kDefaultStallLimit = 30.0;
 double gStallLimit = kDefaultStallLimit;
+// A screen that polls writable has room for at least this much more (a
+// pipe a free page, a pseudo-terminal a nearly empty queue, a socket a
+// third of its buffer), so the next bytes are written without asking
+// again: one write per byte, not a poll and a write.
+constexpr size_t kRoomAfterPoll = 128;
+size_t gRoomLeft = 0;
 
 void OnSignal(int) {
   int saved = errno;
@@ -311,26 +317,36 @@ void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds :
 void LocalPutBytes(const char* bytes, size_t count) {
   if (gLocalOutputBroken) return;
   size_t done = 0;
-  double deadline = MonotonicSeconds() + gStallLimit;
+  // Read from the clock only once a wait is needed: the clock costs about
+  // as much as the write of a byte.
+  double deadline = 0;
   while (done < count) {
     // Room first, so the write cannot block: the wait ends at the stall
     // limit, or at once for a signal (after one, whatever the screen takes
     // at once, such as "No Carrier", is still written).
     bool signalled = gSignalled != 0;
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
-    nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
-    double left = signalled ? 0 : deadline - MonotonicSeconds();
-    int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
-    int r = poll(fds, watched, ms);
-    if (r < 0 && errno == EINTR) continue;
-    bool ready = r > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0;
+    int r = 1;
+    bool ready = gRoomLeft > 0 && !signalled;
+    if (!ready) {
+      nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
+      if (deadline == 0) deadline = MonotonicSeconds() + gStallLimit;
+      double left = signalled ? 0 : deadline - MonotonicSeconds();
+      int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
+      r = poll(fds, watched, ms);
+      if (r < 0 && errno == EINTR) continue;
+      ready = r > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0;
+      if (ready) gRoomLeft = kRoomAfterPoll;
+    }
     if (ready) {
-      ssize_t n = write(STDOUT_FILENO, bytes + done, count - done);
+      ssize_t n = write(STDOUT_FILENO, bytes + done, std::min(count - done, gRoomLeft));
       if (n > 0) {
         done += static_cast<size_t>(n);
-        deadline = MonotonicSeconds() + gStallLimit;  // progress restarts the limit
+        gRoomLeft -= std::min(gRoomLeft, static_cast<size_t>(n));
+        deadline = 0;  // progress restarts the limit
         continue;
       }
+      gRoomLeft = 0;  // asked again before the next try
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     } else if (r > 0 && !signalled) {
       continue;  // the signal pipe: the next round gives the screen one last chance

@@ -215,6 +215,20 @@ void CommitStaged(Moment& moment) {
     return abs;
   };
 
+  // One file needs no commit file: its rename is all or nothing by itself,
+  // and a new file left by a stop before it is removed at the next start.
+  if (moment.files.size() == 1) {
+    const StagedFile& f = moment.files.front();
+    std::vector<std::string> written = {f.path + "." + id + kSavingSuffix};
+    if (int err = WriteNewFile(written.front(), f.path, f.bytes))
+      AbandonAndStop(written, f.name, err, "cannot write the new file");
+    if (int err = RenameOver(written.front(), f.path))
+      AbandonAndStop(written, f.name, err, "cannot put the new file in place");
+    SyncDirectory(ParentOf(f.path));
+    NoteDirectoryChange(f.path);
+    return;
+  }
+
   // 1. The new files, each flushed, then their directories.
   std::vector<std::string> written;
   std::vector<std::string> newPaths;

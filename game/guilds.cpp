@@ -27,8 +27,10 @@ struct SpellOffer {
 };
 using SpellTable = std::array<SpellOffer, 22>;
 
+// The magic users' guild has always written IDENTIFY with four trailing
+// blanks; spell books and lists carry the name as it was sold.
 constexpr SpellTable kMagicUserSpells = {{
-    {"MAGIC MISSLE", "A1", 120},      {"IDENTIFY", "A2", 75},
+    {"MAGIC MISSLE", "A1", 120},      {"IDENTIFY    ", "A2", 75},
     {"LIGHT", "A3", 50},              {"SLEEP", "A4", 120},
     {"SHIELD", "A5", 100},            {"ALCHEMY", "A6", 150},
     {"MONSTER SUMMONING", "B1", 200}, {"INVISIBILITY", "B2", 175},

@@ -109,7 +109,7 @@ void ShowRoom(int room, int turnsLeft) {
   }
   for (const RosterEntry& p : gs.playerRoster) {
     if (p.bbsAlias.empty() || p.bbsAlias == gs.character.bbsAlias) continue;
-    if (p.location != room || p.condition == "INVISIBLE") continue;
+    if (p.location != room || p.condition == rules::kInvisible) continue;
     if (p.hitPoints > 0) {
       SendLine("^CE"_c + p.bbsAlias + "^C9 is here!"_c);
     } else {

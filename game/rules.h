@@ -48,6 +48,16 @@ inline constexpr std::string_view kEvil = "EVIL";
 inline constexpr std::string_view kPrimeEvil = "PRIME EVIL";    // monsters only
 inline constexpr std::string_view kLawfulGood = "LAWFUL GOOD";  // monsters only
 
+// A character's condition, as the record stores it; empty = none.
+inline constexpr std::string_view kInvisible = "INVISIBLE";
+inline constexpr std::string_view kDiseased = "DISEASED";
+
+// Terrain texts the rules look for; only these lie at the water's edge.
+inline constexpr std::string_view kWater = "WATER";
+inline constexpr std::string_view kShore = "SHORE";
+inline constexpr std::string_view kDock = "DOCK";
+inline constexpr std::string_view kIsland = "ISLAND";
+
 // Directions 1-6 in every record, table and operation.
 enum Direction : int { kNorth = 1, kSouth = 2, kEast = 3, kWest = 4, kUp = 5, kDown = 6 };
 inline constexpr std::string_view kDirectionLetters = "NSEWUD";

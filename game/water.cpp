@@ -6,6 +6,7 @@
 #include "data/rooms.h"
 #include "door/color_text.h"
 #include "door/output.h"
+#include "game/rules.h"
 #include "game/session.h"
 #include "game/shop_lists.h"
 
@@ -51,15 +52,15 @@ bool CheckWaterMove(int room, int direction, int& turnsLeft) {
   ReadRoom(destination, target);
   const std::string& to = target.terrain;
 
-  if (gs.currentRoom.terrain == "WATER") {
-    const bool allowed = to == "WATER" || to == "SHORE" || to == "DOCK" || to == "ISLAND";
+  if (gs.currentRoom.terrain == rules::kWater) {
+    const bool allowed = to == rules::kWater || to == rules::kShore || to == rules::kDock || to == rules::kIsland;
     // The crossing is paid for even when the boat cannot land here.
     turnsLeft = Sat16(static_cast<long long>(turnsLeft) - BoatTurns());
     if (!allowed) SendLine("^C4You can't LEAVE the water here!"_c);
     return allowed;
   }
-  if (to == "WATER") {
-    const bool allowed = gs.activeEffects[4] == "WATER" || CarriesBoat();
+  if (to == rules::kWater) {
+    const bool allowed = gs.activeEffects[rules::kWaterSlot - 1] == rules::kEffectWater || CarriesBoat();
     SendLine(allowed ? "^C1You enter the Cool Waters"_c
                      : "^C4YOU HAVE NO WAY TO ENTER THE WATER!"_c);
     return allowed;

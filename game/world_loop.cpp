@@ -62,7 +62,7 @@ void ClearEmptyEquipment() {
 
 void Disease(int turnsLeft) {
   CharacterRecord& c = gs.character;
-  if (c.condition != "DISEASED") return;
+  if (c.condition != rules::kDiseased) return;
   if (turnsLeft < 10 || turnsLeft > 100 || turnsLeft % 10 != 0) return;
   c.hitPoints = Sat16(static_cast<long long>(c.hitPoints) + 1 - RandomBelow(3));
 }
@@ -78,15 +78,15 @@ constexpr std::string_view kBolted = "^C4You try to enter but the doors are bolt
 // other; the attack comes when a 12-sided roll stays below it.
 int AmbushThreshold(const std::string& monster, const std::string& character) {
   int column = -1;
-  if (character == "GOOD") column = 0;
-  if (character == "NEUTRAL") column = 1;
-  if (character == "EVIL") column = 2;
+  if (character == rules::kGood) column = 0;
+  if (character == rules::kNeutral) column = 1;
+  if (character == rules::kEvil) column = 2;
   if (column < 0) return 0;
   static constexpr std::array<int, 3> kEvil = {8, 5, 2};
   static constexpr std::array<int, 3> kGood = {2, 5, 8};
-  if (monster == "EVIL") return kEvil[static_cast<size_t>(column)];
-  if (monster == "NEUTRAL") return 6;
-  if (monster == "GOOD") return kGood[static_cast<size_t>(column)];
+  if (monster == rules::kEvil) return kEvil[static_cast<size_t>(column)];
+  if (monster == rules::kNeutral) return 6;
+  if (monster == rules::kGood) return kGood[static_cast<size_t>(column)];
   return 0;
 }
 
@@ -163,7 +163,7 @@ void MonstersWander(int room) {
     ReadRoom(from.exits[static_cast<size_t>(d - 1)], to);
     // Judged once, for the first way drawn; later draws reuse the verdict.
     const bool terrainAllows =
-        m.restriction.empty() ? to.terrain != "WATER" : to.terrain == m.restriction;
+        m.restriction.empty() ? to.terrain != rules::kWater : to.terrain == m.restriction;
 
     for (;;) {
       const size_t i = static_cast<size_t>(d - 1);
@@ -216,7 +216,7 @@ void MonsterAmbush(int monster, int room) {
   const bool primeEvil = m.alignment == "PRIME EVIL";
   const int threshold = AmbushThreshold(m.alignment, gs.character.alignment);
   const int roll = RandomBelow(12) + 1;
-  if (gs.character.condition == "INVISIBLE") return;
+  if (gs.character.condition == rules::kInvisible) return;
   if (!primeEvil && roll >= threshold) return;
   if (primeEvil) gs.forcedFight = true;
 

@@ -477,4 +477,40 @@ TEST(Melee, AForcedFightThatCouldNeverEndOffersTheChoice) {
   EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 1000);
 }
 
+// Natural weapons and natural armor are part of the beast: nothing is
+// dropped, the gold is still found. Any other name is dropped.
+TEST(Melee, NaturalWeaponsAndArmorAreNotDropped) {
+  struct Case {
+    const char* weapon;
+    const char* armor;
+    bool weaponDropped;
+    bool armorDropped;
+  };
+  const std::vector<Case> cases = {
+      {"BITE", "NATURAL", false, false}, {"TUSK", "NATURAL", false, false},
+      {"CLAW", "HIDE", false, true},     {"BREATH", "NATURAL", false, false},
+      {"TOUCH", "NATURAL", false, false}, {"FANGS", "NATURAL", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weapon);
+    Fixture f;
+    f.NoRat();
+    Armed(f);
+    MonsterRecord& m = Foe(f, 2, "BEAST", 1);
+    m.weaponName = c.weapon;
+    m.armorName = c.armor;
+    m.gold = 9;
+    Session s;
+    Play(s, f, AttackMonster(2) + "F X");
+    EXPECT_EQ(Count(s.out(), "You Find 9 Gold Pieces!\r\n"), 1u);
+    EXPECT_EQ(Count(s.out(), std::string("The Monster drops a ") + c.weapon + "\r\n"),
+              c.weaponDropped ? 1u : 0u);
+    EXPECT_EQ(Count(s.out(), std::string("The Monster drops a ") + c.armor + "\r\n"),
+              c.armorDropped ? 1u : 0u);
+    const MonsterRecord after = harness::ReadMonsters(s.dir.path()).at(1);
+    EXPECT_EQ(after.weaponName, c.weaponDropped ? "" : c.weapon);
+    EXPECT_EQ(after.armorName, c.armorDropped ? "" : c.armor);
+  }
+}
+
 }  // namespace

@@ -243,8 +243,9 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   EXPECT_EQ(Files(), (FileSet{{"A.DAT", "old a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "OLD\r\n"}}));
   EXPECT_EQ(InodeOf("A.DAT"), a);
   EXPECT_EQ(InodeOf("C.TXT"), c);
-  EXPECT_EQ(gSteps["rename"], 1);
-  EXPECT_EQ(gSteps["write"], 2);  // the one table and the commit file
+  // One table changed: it is renamed into place alone, with no commit file
+  // and one directory flush.
+  EXPECT_EQ(gSteps, (std::map<std::string, int>{{"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}}));
 
   // Nothing changed at all: nothing is written, no commit file either.
   gSteps.clear();
@@ -256,6 +257,35 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   ReplaceFile("C.TXT", Bytes("OLD\r\n"));  // a moment of its own
   SetFileFaultHookForTests(nullptr);
   EXPECT_EQ(gSteps, (std::map<std::string, int>{}));
+
+  // A one-file moment killed at any of its steps leaves the old file or the
+  // new one, and the next start leaves nothing else.
+  for (int failAt = 1;; ++failAt) {
+    WriteSet(kOld);
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      gStep = 0;
+      gFailAt = failAt;
+      gFailWith = 0;
+      SetFileFaultHookForTests(FaultAtChosenStep);
+      ReplaceFile("A.DAT", Bytes("the new a"));
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const bool killed = WIFSIGNALED(status);
+    FinishInterruptedSave();
+    FileSet files = Files();
+    EXPECT_TRUE(files["A.DAT"] == "old a" || files["A.DAT"] == "the new a") << failAt;
+    files.erase("A.DAT");
+    EXPECT_EQ(files, (FileSet{{"B.DAT", "1122334455"}, {"C.TXT", "OLD\r\n"}})) << failAt;
+    if (!killed) {
+      EXPECT_EQ(Read("A.DAT"), "the new a");
+      EXPECT_GT(failAt, 2);
+      break;
+    }
+  }
 
   // Staged, then staged back to what the disk holds: the last bytes win.
   BeginSavingMoment();

@@ -70,7 +70,7 @@ Visit InGuild(const Guild& g, const std::string& keys,
 
 // The magic user's spells at level 1, as the guild lists them.
 const std::string kMageLevelOne =
-    "MAGIC MISSLE      A1   120\r\nIDENTIFY      A2   75\r\nLIGHT      A3   50\r\n"
+    "MAGIC MISSLE      A1   120\r\nIDENTIFY          A2   75\r\nLIGHT      A3   50\r\n"
     "SLEEP      A4   120\r\nSHIELD      A5   100\r\nALCHEMY      A6   150\r\n";
 
 }  // namespace
@@ -333,9 +333,9 @@ TEST(TownGuilds, TheSpellListGrowsWithTheLevel) {
 
 TEST(TownGuilds, AKnownSpellIsSoldAgainAtFullPrice) {
   const Visit v = InGuild(kMage, "B A2\rB A2\rL", [](CharacterRecord& me) { me.gold = 200; });
-  EXPECT_EQ(Count(v.guild, "IDENTIFY Purchaced!\r\n"), 2u);
+  EXPECT_EQ(Count(v.guild, "IDENTIFY     Purchaced!\r\n"), 2u);
   EXPECT_EQ(v.me.gold, 50);
-  EXPECT_EQ(v.me.spells[2], (SpellSlot{"IDENTIFY", "A2", 2}));
+  EXPECT_EQ(v.me.spells[2], (SpellSlot{"IDENTIFY    ", "A2", 2}));
 }
 
 TEST(TownGuilds, WhoIsServedWhere) {

@@ -110,6 +110,22 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
 }
 
+// The world's screens in the transcript notation of harness::Readable.
+inline const std::string kCommandPrompt = "Command [Help = ?]:  ";
+// Room 21, where the caller starts, and its four exits.
+inline const std::string kStartRoomText =
+    "The market square of Kestrelby, busy with traders.\n"
+    "Stalls of bread and leather line the square.\n"
+    "A fountain splashes in its middle.";
+inline const std::string kFourExits = "North South East West";
+
+// A room as a move shows it: two empty lines, the description, the exits and
+// the turns left.
+inline std::string ShownRoom(const std::string& room, const std::string& exits, int turns) {
+  return "\n\nYou are " + room + "\nThere are exits to the:  " + exits + " \nYou have " + std::to_string(turns) +
+         " turns left\n";
+}
+
 using harness::After;
 // The frame of the town map as drawn with the given wall pieces (code page
 // 437 bytes, or what a UTF-8 terminal gets for them).

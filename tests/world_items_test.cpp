@@ -121,11 +121,15 @@ TEST(WorldItems, DropGoesIntoTheLowestFreeRecordAndShowsNextCycle) {
   Session s;
   Play(s, f, "Lsword\r LCHAIN\r LNOTHING\r X");
   const std::string& out = s.out();
-  EXPECT_NE(out.find("You have these items to drop:  \r\nSWORD\r\nCHAIN\r\n"
-                     "Which item do you wish to drop?: SWORD\r\n"),
-            std::string::npos);
-  EXPECT_NE(out.find("There is a SWORD Here!"), std::string::npos);
-  EXPECT_NE(out.find("There is a CHAIN Armor here!"), std::string::npos);
+  // Each drop lists what is carried, and the dropped item shows in the room
+  // from the next cycle on; a name not carried drops nothing.
+  const std::string list = "Leave\nYou have these items to drop:  \n";
+  const std::string sword = "There is a SWORD Here!\n", chain = "There is a CHAIN Armor here!\n";
+  EXPECT_EQ(harness::Readable(harness::Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
+            kCommandPrompt + list + "SWORD\nCHAIN\nWhich item do you wish to drop?: SWORD\n" + ShownRoom(kStartRoomText, kFourExits, 99) +
+                sword + kCommandPrompt + list + "CHAIN\nWhich item do you wish to drop?: CHAIN\n" +
+                ShownRoom(kStartRoomText, kFourExits, 98) + sword + chain + kCommandPrompt + list +
+                "Which item do you wish to drop?: NOTHING\n" + ShownRoom(kStartRoomText, kFourExits, 97) + sword + chain);
   const std::vector<WeaponRecord> weapons = harness::ReadWeapons(s.dir.path());
   EXPECT_EQ(weapons.at(3), (WeaponRecord{"SWORD", "FT", 2, 21, 8, 1, 4}));
   const std::vector<ArmorRecord> armors = harness::ReadArmors(s.dir.path());

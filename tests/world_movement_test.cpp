@@ -5,8 +5,6 @@
 #include "tests/world_fixture.h"
 
 using namespace world_test;
-using harness::Between;
-using harness::Readable;
 
 namespace {
 
@@ -14,20 +12,6 @@ const CharacterRecord& SavedMe(const Session& s) {
   static std::vector<CharacterRecord> users;
   users = harness::ReadUsers(s.dir.path());
   return users.at(0);
-}
-
-const std::string kPrompt = "Command [Help = ?]:  ";
-const std::string kSquare =
-    "The market square of Kestrelby, busy with traders.\n"
-    "Stalls of bread and leather line the square.\n"
-    "A fountain splashes in its middle.";
-const std::string kAround = "North South East West";
-
-// A room as a move shows it: two empty lines, the description, the exits and
-// the turns left.
-std::string Shown(const std::string& room, const std::string& exits, int turns) {
-  return "\n\nYou are " + room + "\nThere are exits to the:  " + exits + " \nYou have " + std::to_string(turns) +
-         " turns left\n";
 }
 
 }  // namespace
@@ -43,16 +27,16 @@ TEST(WorldMovement, KeysAndDigitsWalkAndRefusedMovesCostTheirTurn) {
   // Each move echoes its direction and shows the room it leads to; north out
   // of the top row and up where there is no stair are refused.
   const std::string lane = "A cobbled lane of Kestrelby (room ";
-  EXPECT_EQ(Readable(Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
-            kPrompt + "8North\n" + Shown(lane + "15).", kAround, 99) +
-            kPrompt + "2South\n" + Shown(kSquare, kAround, 98) +
-            kPrompt + "6East\n" + Shown(lane + "22).", kAround, 97) + "There is a DAGGER Here!\n" +
-            kPrompt + "4West\n" + Shown(kSquare, kAround, 96) +
-            kPrompt + "North\n" + Shown(lane + "15).", kAround, 95) +
-            kPrompt + "North\n" + Shown(lane + "9).", kAround, 94) +
-            kPrompt + "North\n" + Shown(lane + "3).", "South East West", 93) +
-            kPrompt + "North\nYou cannot GO that way!\n" + Shown(lane + "3).", "South East West", 92) +
-            kPrompt + "Up\nYou cannot GO that way!\n" + Shown(lane + "3).", "South East West", 91));
+  EXPECT_EQ(harness::Readable(harness::Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  X")),
+            kCommandPrompt + "8North\n" + ShownRoom(lane + "15).", kFourExits, 99) +
+            kCommandPrompt + "2South\n" + ShownRoom(kStartRoomText, kFourExits, 98) +
+            kCommandPrompt + "6East\n" + ShownRoom(lane + "22).", kFourExits, 97) + "There is a DAGGER Here!\n" +
+            kCommandPrompt + "4West\n" + ShownRoom(kStartRoomText, kFourExits, 96) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "15).", kFourExits, 95) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "9).", kFourExits, 94) +
+            kCommandPrompt + "North\n" + ShownRoom(lane + "3).", "South East West", 93) +
+            kCommandPrompt + "North\nYou cannot GO that way!\n" + ShownRoom(lane + "3).", "South East West", 92) +
+            kCommandPrompt + "Up\nYou cannot GO that way!\n" + ShownRoom(lane + "3).", "South East West", 91));
   EXPECT_EQ(Count(out, "You cannot GO that way!"), 2u);
   const CharacterRecord& me = SavedMe(s);
   EXPECT_EQ(me.location, 3);
@@ -71,9 +55,9 @@ TEST(WorldMovement, CommandsWithoutATurnAndTheHelpList) {
   EXPECT_NE(out.find("Map of Kestrelby (KESTRL.ANS)"), std::string::npos);
   EXPECT_NE(out.find("The mystic words (MYSTIC.ANS)"), std::string::npos);
   // A fighter's C is the bare key and one empty line; Talk and X take no turn.
-  EXPECT_EQ(Readable(Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")),
-            "\n{PAUSE}" + Shown(kSquare, kAround, 100) + kPrompt + "C" + Shown(kSquare, kAround, 100) + kPrompt +
-                "Talk\n" + Shown(kSquare, kAround, 100) + kPrompt + "X Exit\nReturning to Main Menu\n\n\n");
+  EXPECT_EQ(harness::Readable(harness::Between(out, "The mystic words (MYSTIC.ANS)", "-- Kestrelby main menu")),
+            "\n{PAUSE}" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt + "C" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt +
+                "Talk\n" + ShownRoom(kStartRoomText, kFourExits, 100) + kCommandPrompt + "X Exit\nReturning to Main Menu\n\n\n");
   EXPECT_EQ(SavedMe(s).turnsLeft, 100);
   EXPECT_EQ(SavedMe(s).location, 21);
 }
@@ -167,4 +151,41 @@ TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
     EXPECT_EQ(SavedMe(s).location, c.room);
     EXPECT_EQ(SavedMe(s).turnsLeft, c.turns);
   }
+}
+
+// The help list with colour on, every line in order: the caller's terminal
+// shows exactly these colours, so a wrong digit or a lost line must fail.
+TEST(WorldMovement, TheHelpListLineByLineInItsColours) {
+  Fixture f;
+  f.NoRat();
+  Session s;
+  Play(s, f, "? X", true);
+  const std::vector<std::string> lines = {
+      "^C9Kestrelby, Command Help Menu",
+      "^CERemember to EQUIP items in the 'O'ptions menu when you get them!",
+      "^CFT^C9-alk to NPC",
+      "^CF8 or (N) ^C9-orth",
+      "^CF2 or (S) ^C9-outh",
+      "^CF6 or (E) ^C9-ast",
+      "^CF4 or (W) ^C9-est",
+      "^CF9 or (U) ^C9-p",
+      "^CF3 or (D) ^C9-own",
+      "^CF1 or (R) ^C9-anged Attack (Bows/Slings)",
+      "^CF5 or (A) ^C9-ttack User/Monster/NPC",
+      "^CF7 or (P) ^C9-ick up Armor/Items/Potions/Keys/Weapons",
+      "^CFL^C9-eave Armor/Items/Potions/Keys/Weapons",
+      "^CFI^C9-nventory",
+      "^CFV^C9-iew Mystic Weapons of Kestrelby",
+      "^CFC^C9)-ast Spell (IF Mu or Cleric)",
+      "^CFM^C9-ap of Kestrelby (TOWN)",
+      "^CFO^C9-ther Options (Suicide/Equip Certain Items/User Notes/Mail+Post)",
+      "^CFQ^C9-uaff a Potion",
+      "^CFX^C9-Exit to Main Menu",
+  };
+  // The key's echo ends its line, then one empty line, the list and the pause.
+  std::string expected = "\r\n\r\n";
+  for (const std::string& line : lines) expected += harness::Coloured(line) + "\r\n";
+  EXPECT_EQ(harness::Between(s.out(), "? HELP", harness::kPauseBytes), expected)
+      << harness::Printable(s.out());
+  EXPECT_EQ(Count(s.out(), "Kestrelby, Command Help Menu"), 1u);
 }

@@ -26,8 +26,10 @@ TEST(WorldTraps, ASureTrapGoesOffOnceAndIsBlankOnDisk) {
   const int damage = std::stoi(out.substr(at + 9));
   EXPECT_GE(damage, 1);
   EXPECT_LE(damage, 10);
-  EXPECT_NE(out.find("You take " + std::to_string(damage) + " damage!\r\nCommand ["),
-            std::string::npos);
+  // It goes off as the room is entered, before the prompt.
+  EXPECT_EQ(harness::Readable(harness::Between(out, "You have 100 turns left\r\n", "Command [Help = ?]:  Inventory")),
+            kCommandPrompt + "North\n" + ShownRoom("A cobbled lane of Kestrelby (room 15).", kFourExits, 99) +
+                "You suddenly run into a SPIKED PIT !\nYou take " + std::to_string(damage) + " damage!\n");
   const std::vector<TrapRecord> traps = harness::ReadTraps(s.dir.path());
   EXPECT_EQ(traps.at(4), TrapRecord{});
   EXPECT_EQ(traps.at(5), (TrapRecord{"NET", 3, 9, 0}));
