@@ -317,7 +317,9 @@ void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds :
 void LocalPutBytes(const char* bytes, size_t count) {
   if (gLocalOutputBroken) return;
   size_t done = 0;
-  double deadline = MonotonicSeconds() + gStallLimit;
+  // Read from the clock only once a wait is needed: the clock costs about
+  // as much as the write of a byte.
+  double deadline = 0;
   while (done < count) {
     // Room first, so the write cannot block: the wait ends at the stall
     // limit, or at once for a signal (after one, whatever the screen takes
@@ -328,6 +330,7 @@ void LocalPutBytes(const char* bytes, size_t count) {
     bool ready = gRoomLeft > 0 && !signalled;
     if (!ready) {
       nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
+      if (deadline == 0) deadline = MonotonicSeconds() + gStallLimit;
       double left = signalled ? 0 : deadline - MonotonicSeconds();
       int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
       r = poll(fds, watched, ms);
@@ -340,7 +343,7 @@ void LocalPutBytes(const char* bytes, size_t count) {
       if (n > 0) {
         done += static_cast<size_t>(n);
         gRoomLeft -= std::min(gRoomLeft, static_cast<size_t>(n));
-        deadline = MonotonicSeconds() + gStallLimit;  // progress restarts the limit
+        deadline = 0;  // progress restarts the limit
         continue;
       }
       gRoomLeft = 0;  // asked again before the next try

@@ -335,10 +335,10 @@ bool CarrierLost(int) {
   if (TelnetLineOpen()) return TelnetLineGone();
   if (!serialOpen) return false;
   if (lineGone) return true;
-  if (!checkNow && bytesSinceCheck < kBytesBetweenChecks) {
-    double now = MonotonicSeconds();
-    if (now - lastCheck < kSecondsBetweenChecks) return false;
-  }
+  // The clock is read only every 16 bytes: it costs about as much as a byte.
+  if (!checkNow && bytesSinceCheck < kBytesBetweenChecks &&
+      (bytesSinceCheck % 16 != 0 || MonotonicSeconds() - lastCheck < kSecondsBetweenChecks))
+    return false;
   checkNow = false;
   bytesSinceCheck = 0;
   lastCheck = MonotonicSeconds();

@@ -16,14 +16,11 @@ namespace editor_test {
 // is always on in the editor); "|" stands for CR LF.
 inline std::string Screen(std::string_view text) {
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '^' && i + 2 < text.size() && text[i + 1] == 'C') {
-      out += harness::Colour(text[i + 2]);
-      i += 2;
-    } else if (text[i] == '|') {
+  for (char c : harness::Coloured(text)) {
+    if (c == '|') {
       out += "\r\n";
     } else {
-      out += text[i];
+      out += c;
     }
   }
   return out;

@@ -152,3 +152,40 @@ TEST(WorldMovement, WaterNeedsABoatAndChargesBoatTurns) {
     EXPECT_EQ(SavedMe(s).turnsLeft, c.turns);
   }
 }
+
+// The help list with colour on, every line in order: the caller's terminal
+// shows exactly these colours, so a wrong digit or a lost line must fail.
+TEST(WorldMovement, TheHelpListLineByLineInItsColours) {
+  Fixture f;
+  f.NoRat();
+  Session s;
+  Play(s, f, "? X", true);
+  const std::vector<std::string> lines = {
+      "^C9Kestrelby, Command Help Menu",
+      "^CERemember to EQUIP items in the 'O'ptions menu when you get them!",
+      "^CFT^C9-alk to NPC",
+      "^CF8 or (N) ^C9-orth",
+      "^CF2 or (S) ^C9-outh",
+      "^CF6 or (E) ^C9-ast",
+      "^CF4 or (W) ^C9-est",
+      "^CF9 or (U) ^C9-p",
+      "^CF3 or (D) ^C9-own",
+      "^CF1 or (R) ^C9-anged Attack (Bows/Slings)",
+      "^CF5 or (A) ^C9-ttack User/Monster/NPC",
+      "^CF7 or (P) ^C9-ick up Armor/Items/Potions/Keys/Weapons",
+      "^CFL^C9-eave Armor/Items/Potions/Keys/Weapons",
+      "^CFI^C9-nventory",
+      "^CFV^C9-iew Mystic Weapons of Kestrelby",
+      "^CFC^C9)-ast Spell (IF Mu or Cleric)",
+      "^CFM^C9-ap of Kestrelby (TOWN)",
+      "^CFO^C9-ther Options (Suicide/Equip Certain Items/User Notes/Mail+Post)",
+      "^CFQ^C9-uaff a Potion",
+      "^CFX^C9-Exit to Main Menu",
+  };
+  // The key's echo ends its line, then one empty line, the list and the pause.
+  std::string expected = "\r\n\r\n";
+  for (const std::string& line : lines) expected += harness::Coloured(line) + "\r\n";
+  EXPECT_EQ(harness::Between(s.out(), "? HELP", harness::kPauseBytes), expected)
+      << harness::Printable(s.out());
+  EXPECT_EQ(Count(s.out(), "Kestrelby, Command Help Menu"), 1u);
+}

@@ -377,6 +377,19 @@ std::string Colour(char digit) {
   return std::string("\x1b[") + kSequences[index] + "m";
 }
 
+std::string Coloured(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 2 < text.size() && text[i + 1] == 'C') {
+      out += Colour(text[i + 2]);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 std::string Printable(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

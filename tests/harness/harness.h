@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/catalogues.h"
@@ -136,6 +137,9 @@ struct GameDir {
 
 // The ANSI sequence of a colour digit ('0'..'F'), as the door sends it.
 std::string Colour(char digit);
+// A text in the screens' own notation ("^C4You cannot GO that way!") as the
+// door sends it with colour on.
+std::string Coloured(std::string_view text);
 // Bytes with control characters shown as \xNN, for failure messages.
 std::string Printable(const std::string& bytes);
 
