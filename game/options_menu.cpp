@@ -28,12 +28,6 @@ constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500
 
-char AskKey(std::string_view allowed) {
-  const char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
-
 std::string AskName(std::string_view prompt) {
   SendText(prompt);
   std::string name;
@@ -152,7 +146,7 @@ void VisitMessageBase() {
 // Erasing is for good: the world files are written and the visit ends.
 void ConfirmErase() {
   SendText("^C4ARE YOU SURE YOU WANT TO ERASE YOUR CHARACTER? [Y/N]:^C7 "_c);
-  if (AskKey("YN") != 'Y') return;
+  if (AnswerKey("YN") != 'Y') return;
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
@@ -178,7 +172,7 @@ void OptionsMenu(int& room, int& turns) {
     SendLine("^C9         (^CFQ^C9)^CFuit to Main Game Menu"_c);
     NewLine();
     SendText("^C9Command: [^CEE, K, L, U, S, M, Y, Q^C9]:  ^CE"_c);
-    switch (AskKey("EUMKSYLQ")) {
+    switch (AnswerKey("EUMKSYLQ")) {
       case 'E': EquipMenu(); break;
       case 'U': LookAtItem(); break;
       case 'Y': SpeakWordsOfPower(room); break;
@@ -201,7 +195,7 @@ void EquipMenu() {
   for (;;) {
     SendLine("^CEDo you wish to equip..."_c);
     SendLine("^C9(^CEA^C9)^CErmor, ^C9(^CEW^C9)^CEeapon, ^C9(^CER^C9)^CEanged Weapon, or ^C9(^CEQ^C9)^CEuit"_c);
-    switch (AskKey("AWRQ")) {
+    switch (AnswerKey("AWRQ")) {
       case 'A': EquipArmor(); break;
       case 'W': EquipWeapon(); break;
       case 'R': EquipRanged(); break;
