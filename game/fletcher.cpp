@@ -102,9 +102,7 @@ void RunFletcher(int room) {
     SendLine("^C9(^CFS^C9)^CFell Weapon"_c);
     SendLine("^C9(^CFQ^C9)^CFuit to game"_c);
     SendLine("^C9You have ^CF"_c + FormatNumber(gs.character.gold) + "^C9 Gold Left"_c);
-    SendText("^CEEnter Command: [B, S, Q]: "_c);
-    const char key = GetKeyFrom("BSQ");
-    NewLine();
+    const char key = AnswerKey("^CEEnter Command: [B, S, Q]: "_c, "BSQ");
     if (key == 'Q') return;
     if (key == 'B') {
       if (!BuyStep(greatBows)) return;

@@ -44,9 +44,7 @@ std::string AskItemToSell() {
 
 bool AcceptsOffer(int offer) {
   SendLine("^C9The Shop owner offers you^CE "_c + FormatNumber(offer) + "^C9 Gold!"_c);
-  SendText("^CFDO YOU ACCEPT!!!?\?!? [Y/N]: "_c);
-  const char answer = GetKeyFrom("YN");
-  NewLine();
+  const char answer = AnswerKey("^CFDO YOU ACCEPT!!!?\?!? [Y/N]: "_c, "YN");
   return answer == 'Y';
 }
 

@@ -98,9 +98,7 @@ void RunWeaponShop() {
     SendLine("^C9(^CFB^C9)^CFuy Weapon"_c);
     SendLine("^C9(^CFS^C9)^CFell Weapon"_c);
     SendLine("^C9(^CFQ^C9)^CFuit to Game"_c);
-    SendText("^C9Command [^CEB, S, Q^C9]: ^CE"_c);
-    const char key = GetKeyFrom("BSQ");
-    NewLine();
+    const char key = AnswerKey("^C9Command [^CEB, S, Q^C9]: ^CE"_c, "BSQ");
     if (key == 'Q') return;
     if (key == 'B') {
       if (!BuyStep()) return;
