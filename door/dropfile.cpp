@@ -153,18 +153,11 @@ void OpenLogFile() {
   gDoor.logFd = fd;
 }
 
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // The drop file's kind, by its name: DOOR.SYS and DOOR32.SYS in any case;
 // every other name is CHAIN.TXT.
 DropFormat FormatForName(const std::string& path) {
   size_t slash = path.find_last_of('/');
-  std::string name = UpperCased(slash == std::string::npos ? path : path.substr(slash + 1));
+  std::string name = UpperAscii(slash == std::string::npos ? path : path.substr(slash + 1));
   if (name == "DOOR.SYS") return DropFormat::kDoorSys;
   if (name == "DOOR32.SYS") return DropFormat::kDoor32Sys;
   return DropFormat::kChainTxt;
@@ -219,7 +212,7 @@ void ReadChainTxt(const DropReader& in, DropFileInfo& d, CallerLine& line) {
 void ReadDoorSys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   // Line 1: "COM0:" (or empty) is a caller at the board's own screen,
   // "COM1:".."COM4:" a caller on that port.
-  std::string port = UpperCased(Trimmed(in.Line(1)));
+  std::string port = UpperAscii(Trimmed(in.Line(1)));
   if (!port.empty() && port.back() == ':') port.pop_back();
   int comPort = 0;
   if (port.size() == 4 && port.compare(0, 3, "COM") == 0 && port[3] >= '0' && port[3] <= '9') {
@@ -236,10 +229,10 @@ void ReadDoorSys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.boardSecurity = static_cast<int32_t>(in.Integer(15, -1000000, 1000000));
   d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
   d.secondsLeft = in.Real(18);
-  d.ansiCapable = UpperCased(Trimmed(in.Line(20))) == "GR";
+  d.ansiCapable = UpperAscii(Trimmed(in.Line(20))) == "GR";
   d.sysopName = Cut(in.Line(35), 51);
-  const std::string sysop = UpperCased(Trimmed(in.Line(35)));
-  d.sysopCaller = !sysop.empty() && UpperCased(Trimmed(in.Line(10))) == sysop;
+  const std::string sysop = UpperAscii(Trimmed(in.Line(35)));
+  d.sysopCaller = !sysop.empty() && UpperAscii(Trimmed(in.Line(10))) == sysop;
   line.kind = d.remoteCaller ? LineKind::kSerial : LineKind::kLocal;
 }
 

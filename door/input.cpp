@@ -26,9 +26,7 @@ constexpr double kDefaultIdleLimit = 300.0;
 
 double (*gIdleClock)() = MonotonicSeconds;
 
-uint8_t UpperCase(uint8_t key) {
-  return (key >= 'a' && key <= 'z') ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-}
+uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_cast<char>(key))); }
 
 // Blocks until a key source, the caller's line or a signal has news, or
 // until `seconds` have passed. With nothing to watch it still sleeps.

@@ -14,6 +14,7 @@
 constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string LowerAscii(std::string_view text);
+std::string UpperAscii(std::string_view text);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // An optional sign and digits, nothing else, filling the whole text; empty

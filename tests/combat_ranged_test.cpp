@@ -85,6 +85,25 @@ TEST(Ranged, NothingToShootAt) {
   }
 }
 
+// Seen through each exit that leads to it: two ways to room 15, two lines;
+// the name still picks it once.
+TEST(Ranged, SeenThroughEveryExitToItsRoom) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  Bow(f);
+  f.Link(21, 5, 15);
+  Across(f, 2, "BAT", 1, 10);
+  Session s;
+  Play(s, f, "RBAT\r X");
+  EXPECT_NE(s.out().find("Ranged Attack!\r\n"
+                         "You see a BAT within Range!\r\n"
+                         "You see a BAT within Range!\r\n"
+                         "Who do you wish to Fire At?: BAT\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Count(s.out(), "You have defeated the BAT!"), 1u);
+}
+
 // A name that is not listed, even of a monster that exists, does nothing.
 TEST(Ranged, ANameOutOfRangeDoesNothing) {
   Fixture f;

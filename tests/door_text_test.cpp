@@ -47,6 +47,7 @@ TEST(TextTest, CaseIsFoldedForAsciiLettersOnly) {
   EXPECT_FALSE(SameIgnoringCase("Sir Robin", "SIR ROBIN "));
   EXPECT_FALSE(SameIgnoringCase("\x81", "\x9A"));  // code page 437 u and U umlaut stay apart
   EXPECT_EQ(LowerAscii("MSGS.DAT \xC4"), "msgs.dat \xC4");
+  EXPECT_EQ(UpperAscii("door32.sys \x81"), "DOOR32.SYS \x81");
 }
 
 }  // namespace

@@ -403,3 +403,43 @@ TEST(ProgramBoards, MaintenanceWaitsForTheGameThenGivesUp) {
     EXPECT_EQ(later.exitCode, 0) << Printable(later.transcript);
   }
 }
+
+// The editor follows the same sysop rule for the board drop files.
+TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfADoorSysBoard) {
+  struct Case {
+    const char* what;
+    int line;
+    std::string text;
+    bool sysop;
+  };
+  const std::vector<Case> cases = {
+      {"the sysop's name", 10, "sam sysop", true},
+      {"the sysop's level", 15, "255", true},
+      {"a caller", 15, "254", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    g.Write();
+    std::vector<std::string> l = DoorSysLines("Jane Caller", "TESTER");
+    l[static_cast<size_t>(c.line - 1)] = c.text;
+    const std::string path = g.dir.File("DOOR.SYS");
+    WriteBytesFile(path, Lines(l));
+    const auto before = Snapshot(g.dir.path());
+    RunOptions o;
+    o.program = ProgramPath("world_editor");
+    o.args = {path};
+    o.workDir = g.dir.path();
+    o.closeStdin = true;
+    RunResult r = harness::Run(o);
+    ASSERT_FALSE(r.timedOut);
+    if (c.sysop) {
+      EXPECT_EQ(r.transcript.rfind("To Start NEW map, enter code:  ", 0), 0u) << Printable(r.transcript);
+    } else {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.transcript.find("The world editor is for the sysop only.\r\n"), std::string::npos)
+          << Printable(r.transcript);
+      EXPECT_TRUE(ChangedFiles(before, Snapshot(g.dir.path())).empty());
+    }
+  }
+}
