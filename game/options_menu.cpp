@@ -28,6 +28,15 @@ constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500
 
+// An erased character's item, put in the catalogue's record `free` (none
+// when 0) in a random room.
+template <typename Record>
+void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalogue, int free) {
+  if (free == 0) return;
+  catalogue[free] = item;
+  catalogue[free].location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
+}
+
 std::string AskName(std::string_view prompt) {
   SendText(prompt);
   std::string name;
@@ -229,31 +238,13 @@ void EraseCharacter() {
   // A full catalogue has no room for the item: it is lost with the character.
   for (WeaponRecord& w : c.weapons) {
     if (w.name.empty()) continue;
-    const int free = FindFreeWeaponRecord(gs.weapons);
-    if (free != 0) {
-      WeaponRecord& to = gs.weapons[free];
-      to.name = w.name;
-      to.damage = w.damage;
-      to.bonus = w.bonus;
-      to.weight = w.weight;
-      to.special = w.special;
-      to.classUsage = w.classUsage;
-      to.location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
-    }
+    LeaveInWorld(w, gs.weapons, FindFreeWeaponRecord(gs.weapons));
     w.name.clear();
     w.classUsage.clear();
   }
   for (ArmorRecord& a : c.armors) {
     if (a.name.empty()) continue;
-    const int free = FindFreeArmorRecord(gs.armors);
-    if (free != 0) {
-      ArmorRecord& to = gs.armors[free];
-      to.name = a.name;
-      to.modifier = a.modifier;
-      to.weight = a.weight;
-      to.classUsage = a.classUsage;
-      to.location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
-    }
+    LeaveInWorld(a, gs.armors, FindFreeArmorRecord(gs.armors));
     a.classUsage.clear();
     a.name.clear();
     a.modifier = 0;
