@@ -154,8 +154,7 @@ void VisitMessageBase() {
 
 // Erasing is for good: the world files are written and the visit ends.
 void ConfirmErase() {
-  SendText("^C4ARE YOU SURE YOU WANT TO ERASE YOUR CHARACTER? [Y/N]:^C7 "_c);
-  if (AnswerKey("YN") != 'Y') return;
+  if (AnswerKey("^C4ARE YOU SURE YOU WANT TO ERASE YOUR CHARACTER? [Y/N]:^C7 "_c, "YN") != 'Y') return;
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
@@ -180,8 +179,7 @@ void OptionsMenu(int& room, int& turns) {
     SendLine("^C9         (^CFK^C9)^CFill Yourself (Erase your Character)"_c);
     SendLine("^C9         (^CFQ^C9)^CFuit to Main Game Menu"_c);
     NewLine();
-    SendText("^C9Command: [^CEE, K, L, U, S, M, Y, Q^C9]:  ^CE"_c);
-    switch (AnswerKey("EUMKSYLQ")) {
+    switch (AnswerKey("^C9Command: [^CEE, K, L, U, S, M, Y, Q^C9]:  ^CE"_c, "EUMKSYLQ")) {
       case 'E': EquipMenu(); break;
       case 'U': LookAtItem(); break;
       case 'Y': SpeakWordsOfPower(room); break;
