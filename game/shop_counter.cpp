@@ -76,6 +76,19 @@ void CarryInFreeWeaponSlot(std::string_view name, int price) {
   ChangeGold(-price);
 }
 
+WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,
+                                std::string_view classLetters, int price) {
+  ChangeGold(-price);
+  ChangeWeightLeft(-weight);
+  WeaponRecord& slot = gs.character.weapons[free];
+  slot.name = name;
+  slot.damage = static_cast<int16_t>(damage);
+  slot.bonus = 0;
+  slot.classUsage = classLetters;
+  slot.weight = static_cast<int16_t>(weight);
+  return slot;
+}
+
 void EmptyArmorSlot(ArmorRecord& slot) {
   slot.name.clear();
   slot.classUsage.clear();

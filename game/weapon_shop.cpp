@@ -35,14 +35,8 @@ void Buy(const WeaponOffer& offer) {
     SendLine("^C4YOU HAVE NO SPACE LEFT!"_c);
     return;
   }
-  ChangeWeightLeft(-offer.weight);
-  WeaponRecord& slot = c.weapons[free];
-  slot.name = offer.name;
-  slot.weight = static_cast<int16_t>(offer.weight);
-  slot.damage = static_cast<int16_t>(offer.damage);
-  slot.bonus = 0;
-  slot.classUsage = offer.classLetters;
-  ChangeGold(-offer.price);
+  const WeaponRecord& slot =
+      CarryBoughtWeapon(free, offer.name, offer.damage, offer.weight, offer.classLetters, offer.price);
   SendLine("^CF"_c + slot.name + " ^C9Purchaced!"_c);
 }
 
