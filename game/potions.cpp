@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
 constexpr int kNameLength = 25;
 
 // Where the orange potion's flash sets the character down.

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kSpellSlots = 22;
-constexpr int kWeaponSlots = 8;
 constexpr size_t kWeaponNameLength = 25;
 constexpr int kWorldTop = 4995;  // Teleport climbs only from rooms below it
 constexpr int kWorldFloor = 5;   // and descends only from rooms above it
