@@ -14,6 +14,9 @@ inline constexpr int kPlayerSlots = 25;
 inline constexpr int kWeaponSlots = 8;
 inline constexpr int kSpellSlots = 22;
 inline constexpr int kArmorSlots = 3;
+// The longest item name a record holds: a weapon, armor or spell, and what
+// a character or monster has equipped.
+inline constexpr int kItemNameLength = 25;
 
 struct WeaponRecord {                 // 41 bytes
   std::string name;                   // 0  ShortStr[25], empty = empty slot

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kNameLength = 25;
 
 // Where the orange potion's flash sets the character down.
 constexpr int kFlashRoomOne = 22;
@@ -92,7 +91,7 @@ void QuaffPotion(int& room) {
   if (!listed) return;
   SendText("^C9Enter Potion to Quaff:  ^CE"_c);
   std::string wanted;
-  InputUpper(wanted, kNameLength);
+  InputUpper(wanted, kItemNameLength);
   // Whatever item is named goes down, potion or not; an empty line names
   // no item.
   if (wanted.empty()) return;
