@@ -24,5 +24,8 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$build"/tools/world_build world "$scratch/game" >/dev/null
+# A game directory that has seen a visit: the log file the drop file names
+# is there already.
+: > "$scratch/game/door.log"
 "$build"/bench/door_bench --door "$build/game/door_game" --floor "$build/bench/floor_writer" \
   --game "$scratch/game" --runs "$runs" --idle-seconds "$idle"

@@ -81,8 +81,7 @@ void EditorMainMenu() {
     SendLine("^C1(^CFP^C1)^CFlayer Editor"_c);
     SendLine("^C1(^CFT^C1)^CFrap Editor"_c);
     SendLine("^C1(^CFQ^C1)^CFuit^C7"_c);
-    char key = GetKeyFrom("VPMSQATW");
-    NewLine();
+    char key = AnswerKey("VPMSQATW");
     switch (key) {
       case 'V': RoomEditor(); break;
       case 'A': ArmorEditor(); break;

@@ -48,8 +48,7 @@ void PageCatalogue(Table1<R, kCatalogueRecords>& catalogue, std::span<const Fiel
     SendLine("^C9(^CE[^C9) Previous Item"_c);
     SendLine("^C9(^CEQ^C9)uit Items"_c);
     for (int blank = 0; blank < 12; ++blank) NewLine();
-    char key = GetKeyFrom(keys);
-    NewLine();
+    char key = AnswerKey(keys);
     if (AskFieldLines(lines, key, item)) continue;
     if (key == ']' && i < kCatalogueRecords) ++i;
     if (key == '[' && i > 1) --i;

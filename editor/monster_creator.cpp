@@ -60,8 +60,7 @@ void MonsterCreator() {
   int m = kFirstMonster;
   for (;;) {
     ShowMonster(m);
-    char key = GetKeyFrom("1234567890JOQ][");
-    NewLine();
+    char key = AnswerKey("1234567890JOQ][");
     MonsterRecord& monster = ed.monsters[m];
     if (AskFieldLines<MonsterRecord>(kMonsterLines, key, monster)) {
       // Current and full hit points both, so a dead monster comes back.

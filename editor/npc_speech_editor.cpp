@@ -46,9 +46,7 @@ void NpcSpeechEditor() {
   int n = kFirstNpc;
   for (;;) {
     ShowNpc(n);
-    SendText("^C1Command (^CE0-9, ], [, Q^C1):  "_c);
-    char key = GetKeyFrom("0123456789ABCDEFGHIJ][Q");
-    NewLine();
+    char key = AnswerKey("^C1Command (^CE0-9, ], [, Q^C1):  "_c, "0123456789ABCDEFGHIJ][Q");
     NpcRecord& npc = ed.npcs[n];
     if (size_t k = kKeywordKeys.find(key); k != std::string_view::npos) {
       SendText("^C1Enter new keyword:  "_c);

@@ -55,9 +55,7 @@ void ShowPlayer(int slot) {
 }
 
 void EditAlignment() {
-  SendText("^C9Enter new Alignment (G), (N), (E): "_c);
-  char key = GetKeyFrom("GNE");
-  NewLine();
+  char key = AnswerKey("^C9Enter new Alignment (G), (N), (E): "_c, "GNE");
   std::string_view alignment = key == 'G' ? rules::kGood : key == 'N' ? rules::kNeutral : rules::kEvil;
   ed.player.alignment = std::string(alignment);
 }
@@ -94,9 +92,7 @@ void PlayerEditor() {
   for (;;) {
     ReadCharacterSlot(slot, ed.player);
     ShowPlayer(slot);
-    SendText("^C9Which Item to Edit????^CE  "_c);
-    char key = GetKeyFrom("Q][NALEGWHS12345");
-    NewLine();
+    char key = AnswerKey("^C9Which Item to Edit????^CE  "_c, "Q][NALEGWHS12345");
     CharacterRecord& c = ed.player;
     if (AskFieldLines<CharacterRecord>(kPlayerPrompts, key, c)) {
       // Both current and maximum, so a dead character comes back whole.

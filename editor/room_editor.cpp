@@ -144,8 +144,7 @@ void RoomEditor() {
   for (;;) {
     LoadEditedRoom(n);
     ShowRoom(n);
-    char key = GetKeyFrom("1234567890ME][");
-    NewLine();
+    char key = AnswerKey("1234567890ME][");
     bool moves = key == ']' || key == '[' || key == 'M';
     if (moves) WriteEditedRoom(n);
     RoomRecord& room = ed.currentRoom;

@@ -32,9 +32,7 @@ void TrapEditor() {
     SendLine("^C9(^CE[^C9)Move down 1 Trap"_c);
     SendLine("^C9(^CEQ^C9)uit Trap Editor"_c);
     NewLine();
-    SendText("^C9Command [^CE1, 2, 3, 4, ], [, Q^C9]:  ^CE"_c);
-    char key = GetKeyFrom("1234][Q");
-    NewLine();
+    char key = AnswerKey("^C9Command [^CE1, 2, 3, 4, ], [, Q^C9]:  ^CE"_c, "1234][Q");
     AskFieldLines<TrapRecord>(kTrapLines, key, ed.currentTrap);
     // Back to the trap it was read from, before ] or [ picks the next.
     WriteTrap(t, ed.currentTrap);

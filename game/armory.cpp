@@ -135,9 +135,7 @@ void RunArmory(int& room) {
   SendLine("^C9(^CFE^C9)^CFxit Shop"_c);
   NewLine();
   SendLine("^C9You have ^CF"_c + FormatNumber(gs.character.gold) + "^C9 Gold Left"_c);
-  SendText("^CEOption? [B,S,E,A]:  "_c);
-  const char key = GetKeyFrom("BASE");
-  NewLine();
+  const char key = AnswerKey("^CEOption? [B,S,E,A]:  "_c, "BASE");
   if (key == 'B') {
     SendText("^CFChoose [1-9]:  "_c);
     Purchase(offers, InputNumber(""));

@@ -35,9 +35,7 @@ void RunBoatShop() {
     SendLine("^C9(^CFB^C9)^CFuy a Boat"_c);
     SendLine("^C9(^CFS^C9)^CFell a Boat"_c);
     SendLine("^C9(^CFQ^C9)^CFuit to town.."_c);
-    SendText("^C9Enter Command [B, S, Q]:  ^CF"_c);
-    const char key = GetKeyFrom("BSQ");
-    NewLine();
+    const char key = AnswerKey("^C9Enter Command [B, S, Q]:  ^CF"_c, "BSQ");
     if (key == 'Q') return;
     if (key == 'S') {
       SendLine("^C9NOT DONE!"_c);

@@ -26,14 +26,8 @@ void BuyBow(const BowOffer& bow) {
   CharacterRecord& c = gs.character;
   const int free = LowestEmptyWeaponSlot();
   if (c.gold < bow.price || c.weightLeft < bow.weight || free == 0) return;
-  ChangeGold(-bow.price);
-  ChangeWeightLeft(-bow.weight);
-  WeaponRecord& slot = c.weapons[free];
-  slot.name = bow.name;
-  slot.damage = static_cast<int16_t>(bow.damage);
-  slot.bonus = 0;
-  slot.classUsage = bow.classLetters;
-  slot.weight = static_cast<int16_t>(bow.weight);
+  const WeaponRecord& slot =
+      CarryBoughtWeapon(free, bow.name, bow.damage, bow.weight, bow.classLetters, bow.price);
   SendLine("^CF"_c + slot.name + "^C9 Purchaced!"_c);
   PauseKey();
 }
@@ -102,9 +96,7 @@ void RunFletcher(int room) {
     SendLine("^C9(^CFS^C9)^CFell Weapon"_c);
     SendLine("^C9(^CFQ^C9)^CFuit to game"_c);
     SendLine("^C9You have ^CF"_c + FormatNumber(gs.character.gold) + "^C9 Gold Left"_c);
-    SendText("^CEEnter Command: [B, S, Q]: "_c);
-    const char key = GetKeyFrom("BSQ");
-    NewLine();
+    const char key = AnswerKey("^CEEnter Command: [B, S, Q]: "_c, "BSQ");
     if (key == 'Q') return;
     if (key == 'B') {
       if (!BuyStep(greatBows)) return;

@@ -98,8 +98,7 @@ void GuardEncounter(int& room, char crime) {
   SendLine("^C9(^CFB^C9)^CF Attack the Guards!"_c);
   SendLine("^C9(^CFC^C9)^CF Go Quietly with the Guards"_c);
   SendLine("^C9(^CFD^C9)^CF Try to Bribe the Guards"_c);
-  const char choice = GetKeyFrom("ABCD");
-  NewLine();
+  const char choice = AnswerKey("ABCD");
   switch (choice) {
     case 'A': RunFromGuards(room, crime); break;
     case 'B': FightGuards(room); break;

@@ -70,12 +70,6 @@ int SpellsOffered(int level) {
   }
 }
 
-char AskKey(std::string_view allowed) {
-  const char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
-}
-
 void NotEnoughGold() { SendLine("^C4You do not have enough GOLD!"_c); }
 
 // Raises one attribute by a point for the training price.
@@ -170,8 +164,7 @@ void ThiefHuntQuest() {
     SendLine("^C4You have completed your quest! Good job! would you like...."_c);
     SendLine("^C9(^CEE^C9)^CExperience, or"_c);
     SendLine("^C9(^CEG^C9)^CEold"_c);
-    SendText("^C9Choice??? [^CEG, E^C9]:  ^CE"_c);
-    if (AskKey("EG") == 'E') {
+    if (AnswerKey("^C9Choice??? [^CEG, E^C9]:  ^CE"_c, "EG") == 'E') {
       SendLine("^C4Congratulations! You gain 125xp!"_c);
       GainExperience(kQuestReward);
     } else {
@@ -207,8 +200,7 @@ void RunCastingGuild(const CastingGuild& g) {
     SendLine("^CF(^C9G^CF)^C9et another Max-Spell-Point (400 gp)"_c);
     SendLine("^CF(^C9B^CF)^C9uy a new Spell"_c);
     SendLine(g.leaveLine);
-    SendText("^C9Choice [^CFA, R, G, B, L^C9]:  ^CF"_c);
-    switch (AskKey("ARGBL")) {
+    switch (AnswerKey("^C9Choice [^CFA, R, G, B, L^C9]:  ^CF"_c, "ARGBL")) {
       case 'A': g.quest(); break;
       case 'R': TrainAttribute(gs.character.*g.attribute, g.raisedLine); break;
       case 'G': BuySpellPoint(); break;
@@ -245,8 +237,7 @@ void FighterGuild() {
     SendLine("^C9(^CFA^C9)^CFquire a Quest"_c);
     SendLine("^C9(^CFR^C9)^CFaise your Strength (400gp)"_c);
     SendLine("^C9(^CFL^C9)^CFeave Guild"_c);
-    SendText("^C9Choice [^CFA, R, L^C9]:^CF "_c);
-    switch (AskKey("ARL")) {
+    switch (AnswerKey("^C9Choice [^CFA, R, L^C9]:^CF "_c, "ARL")) {
       case 'A': ThiefHuntQuest(); break;
       case 'R':
         TrainAttribute(gs.character.strength,

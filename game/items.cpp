@@ -8,8 +8,11 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "game/session.h"
+#include "game/shop_counter.h"
 
 namespace {
+
+using shop_counter::ChangeWeightLeft;
 
 // Weapons and armor go the same ways between the ground and the carried
 // slots; only what is left behind in an emptied record differs.
@@ -26,6 +29,7 @@ void EmptyGroundRecord(ArmorRecord& a) {
   a.location = 0;
 }
 
+// Unlike a sold weapon's slot, a dropped one keeps its special code.
 void EmptySlot(WeaponRecord& s) {
   s.name.clear();
   s.classUsage.clear();
@@ -33,16 +37,7 @@ void EmptySlot(WeaponRecord& s) {
   s.bonus = 0;
   s.weight = 0;
 }
-void EmptySlot(ArmorRecord& s) {
-  s.name.clear();
-  s.classUsage.clear();
-  s.weight = 0;
-  s.modifier = 0;
-}
-
-void ChangeWeightLeft(long long by) {
-  gs.character.weightLeft = Sat16(static_cast<long long>(gs.character.weightLeft) + by);
-}
+void EmptySlot(ArmorRecord& s) { shop_counter::EmptyArmorSlot(s); }
 
 // Takes the first item of that name lying here that is light enough into the
 // first empty slot. True when such an item was met (taken, or left because

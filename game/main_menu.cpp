@@ -29,9 +29,7 @@ void MainMenu(int& visitTurns, int& visitRoom) {
   bool expertMode = false;
   for (;;) {
     if (!expertMode) ShowFile(gDoor.drop.ansiCapable ? "mmenuv20.ans" : "mmenuv20.txt");
-    SendText("^CFCommand [^C9N, I, D, U, L, E, V, X, M, ?, Q^CF]: ^C9"_c);
-    char key = GetKeyFrom("INDLEVXU?Q");
-    NewLine();
+    char key = AnswerKey("^CFCommand [^C9N, I, D, U, L, E, V, X, M, ?, Q^CF]: ^C9"_c, "INDLEVXU?Q");
     switch (key) {
       case 'N':
         ShowNews();

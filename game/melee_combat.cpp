@@ -70,9 +70,7 @@ char Choice(const CombatOpponent& o) {
   SendText("^C9Do you wish to (^CFF^C9)ight "_c);
   if (rules::CastsSpells(gs.character.characterClass)) SendText("(^CFC^C9)ast "_c);
   SendText("or (^CFR^C9)run?"_c);
-  const char key = GetKeyFrom("FCR");
-  NewLine();
-  return key;
+  return AnswerKey("FCR");
 }
 
 void Run() {

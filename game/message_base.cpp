@@ -36,9 +36,7 @@ void PostMessage() {
     SendText("^C9:^CE"_c);
     InputUpper(line, 78);
   }
-  SendText("^C9Are you SURE this is what you want? [Y/N]: "_c);
-  const char answer = GetKeyFrom("YN");
-  NewLine();
+  const char answer = AnswerKey("^C9Are you SURE this is what you want? [Y/N]: "_c, "YN");
   if (answer != 'Y' || post.author.empty()) return;
   // A full board drops its oldest post only once the new one is confirmed.
   int place = FreePlace();
@@ -77,9 +75,7 @@ void RunMessageBase() {
     SendLine("^C9(^CFP^C9)^CFost Messages"_c);
     SendLine("^C9(^CFQ^C9)^CFuit Message Menu"_c);
     NewLine();
-    SendText("^C9Option [^CEP, R, Q^C9]:  ^CE"_c);
-    const char key = GetKeyFrom("PRQ");
-    NewLine();
+    const char key = AnswerKey("^C9Option [^CEP, R, Q^C9]:  ^CE"_c, "PRQ");
     switch (key) {
       case 'P': PostMessage(); break;
       case 'R': ReadMessages(); break;

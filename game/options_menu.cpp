@@ -28,10 +28,13 @@ constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500
 
-char AskKey(std::string_view allowed) {
-  const char key = GetKeyFrom(allowed);
-  NewLine();
-  return key;
+// An erased character's item, put in the catalogue's record `free` (none
+// when 0) in a random room.
+template <typename Record>
+void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalogue, int free) {
+  if (free == 0) return;
+  catalogue[free] = item;
+  catalogue[free].location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
 }
 
 std::string AskName(std::string_view prompt) {
@@ -151,8 +154,7 @@ void VisitMessageBase() {
 
 // Erasing is for good: the world files are written and the visit ends.
 void ConfirmErase() {
-  SendText("^C4ARE YOU SURE YOU WANT TO ERASE YOUR CHARACTER? [Y/N]:^C7 "_c);
-  if (AskKey("YN") != 'Y') return;
+  if (AnswerKey("^C4ARE YOU SURE YOU WANT TO ERASE YOUR CHARACTER? [Y/N]:^C7 "_c, "YN") != 'Y') return;
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
@@ -177,8 +179,7 @@ void OptionsMenu(int& room, int& turns) {
     SendLine("^C9         (^CFK^C9)^CFill Yourself (Erase your Character)"_c);
     SendLine("^C9         (^CFQ^C9)^CFuit to Main Game Menu"_c);
     NewLine();
-    SendText("^C9Command: [^CEE, K, L, U, S, M, Y, Q^C9]:  ^CE"_c);
-    switch (AskKey("EUMKSYLQ")) {
+    switch (AnswerKey("^C9Command: [^CEE, K, L, U, S, M, Y, Q^C9]:  ^CE"_c, "EUMKSYLQ")) {
       case 'E': EquipMenu(); break;
       case 'U': LookAtItem(); break;
       case 'Y': SpeakWordsOfPower(room); break;
@@ -201,7 +202,7 @@ void EquipMenu() {
   for (;;) {
     SendLine("^CEDo you wish to equip..."_c);
     SendLine("^C9(^CEA^C9)^CErmor, ^C9(^CEW^C9)^CEeapon, ^C9(^CER^C9)^CEanged Weapon, or ^C9(^CEQ^C9)^CEuit"_c);
-    switch (AskKey("AWRQ")) {
+    switch (AnswerKey("AWRQ")) {
       case 'A': EquipArmor(); break;
       case 'W': EquipWeapon(); break;
       case 'R': EquipRanged(); break;
@@ -235,31 +236,13 @@ void EraseCharacter() {
   // A full catalogue has no room for the item: it is lost with the character.
   for (WeaponRecord& w : c.weapons) {
     if (w.name.empty()) continue;
-    const int free = FindFreeWeaponRecord(gs.weapons);
-    if (free != 0) {
-      WeaponRecord& to = gs.weapons[free];
-      to.name = w.name;
-      to.damage = w.damage;
-      to.bonus = w.bonus;
-      to.weight = w.weight;
-      to.special = w.special;
-      to.classUsage = w.classUsage;
-      to.location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
-    }
+    LeaveInWorld(w, gs.weapons, FindFreeWeaponRecord(gs.weapons));
     w.name.clear();
     w.classUsage.clear();
   }
   for (ArmorRecord& a : c.armors) {
     if (a.name.empty()) continue;
-    const int free = FindFreeArmorRecord(gs.armors);
-    if (free != 0) {
-      ArmorRecord& to = gs.armors[free];
-      to.name = a.name;
-      to.modifier = a.modifier;
-      to.weight = a.weight;
-      to.classUsage = a.classUsage;
-      to.location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
-    }
+    LeaveInWorld(a, gs.armors, FindFreeArmorRecord(gs.armors));
     a.classUsage.clear();
     a.name.clear();
     a.modifier = 0;

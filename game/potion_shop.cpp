@@ -34,9 +34,7 @@ void RunPotionShop() {
     SendLine("^C9Do you wish to:"_c);
     SendLine("^C9(^CEB^C9)^CEuy a Potion"_c);
     SendLine("^C9(^CEQ^C9)^CEuit Potion Shop"_c);
-    SendText("^C9Enter Option [B, Q]: ^CE"_c);
-    const char key = GetKeyFrom("BQ");
-    NewLine();
+    const char key = AnswerKey("^C9Enter Option [B, Q]: ^CE"_c, "BQ");
     if (key == 'Q') return;
     SendText("^CFWhich Potion [1-5]:  "_c);
     const int n = InputNumber("");

@@ -100,9 +100,7 @@ bool IsRangedWeapon(const std::string& name, bool monster) {
 bool ConfirmTarget(char kind, int monster) {
   if (kind != 'M' || !gs.monsters.Holds(monster)) return false;
   if (gs.monsters[monster].npcNumber == 0) return true;
-  SendText("^CFThis is not an Enemy! Are you sure you want to fight?!"_c);
-  const char key = GetKeyFrom("YN");
-  NewLine();
+  const char key = AnswerKey("^CFThis is not an Enemy! Are you sure you want to fight?!"_c, "YN");
   return key == 'Y';
 }
 

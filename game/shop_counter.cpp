@@ -44,9 +44,7 @@ std::string AskItemToSell() {
 
 bool AcceptsOffer(int offer) {
   SendLine("^C9The Shop owner offers you^CE "_c + FormatNumber(offer) + "^C9 Gold!"_c);
-  SendText("^CFDO YOU ACCEPT!!!?\?!? [Y/N]: "_c);
-  const char answer = GetKeyFrom("YN");
-  NewLine();
+  const char answer = AnswerKey("^CFDO YOU ACCEPT!!!?\?!? [Y/N]: "_c, "YN");
   return answer == 'Y';
 }
 
@@ -76,6 +74,19 @@ void CarryInFreeWeaponSlot(std::string_view name, int price) {
   slot.classUsage = shop_lists::kEveryClass;
   slot.damage = 0;
   ChangeGold(-price);
+}
+
+WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,
+                                std::string_view classLetters, int price) {
+  ChangeGold(-price);
+  ChangeWeightLeft(-weight);
+  WeaponRecord& slot = gs.character.weapons[free];
+  slot.name = name;
+  slot.damage = static_cast<int16_t>(damage);
+  slot.bonus = 0;
+  slot.classUsage = classLetters;
+  slot.weight = static_cast<int16_t>(weight);
+  return slot;
 }
 
 void EmptyArmorSlot(ArmorRecord& slot) {

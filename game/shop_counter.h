@@ -32,6 +32,10 @@ void SellWeaponSlot(int slot, int price);
 // suit every class; with every slot used nothing is bought and no gold
 // taken.
 void CarryInFreeWeaponSlot(std::string_view name, int price);
+// A bought weapon in carried slot `free` (1..8), bonus 0, its price and
+// weight taken off the character.
+WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,
+                                std::string_view classLetters, int price);
 void EmptyArmorSlot(ArmorRecord& slot);
 
 // Gold and carrying capacity change without running past what the record

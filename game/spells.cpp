@@ -137,9 +137,7 @@ int FlyToTown() {
   SendLine("^C9Where do you want to go?"_c);
   for (const Town& t : kTowns) SendLine(t.menuLine);
   SendLine("^C9 (Q)^CEuit"_c);
-  SendText("^C9Command [^CEA-K, Q^C9]:  ^CE"_c);
-  const char key = GetKeyFrom("ABCDEFGHIJKQ");
-  NewLine();
+  const char key = AnswerKey("^C9Command [^CEA-K, Q^C9]:  ^CE"_c, "ABCDEFGHIJKQ");
   for (const Town& t : kTowns) {
     if (t.key != key) continue;
     // A world built without that town keeps the character where it is.

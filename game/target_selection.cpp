@@ -29,9 +29,7 @@ bool PlayerPresent(const CharacterRecord& r, int room) {
 void Refuse() { SendLine("^C4That is not a valid number!"_c); }
 
 bool AskYesNo(std::string_view prompt) {
-  SendText(prompt);
-  const char key = GetKeyFrom("YN");
-  NewLine();
+  const char key = AnswerKey(prompt, "YN");
   return key == 'Y';
 }
 
@@ -43,8 +41,7 @@ void FightMonster(int& room) {
   bool confirmed = true;
   if (inRange && gs.monsters[n].npcNumber != 0) {
     SendLine("^CEThis Monster is a ^C9NPC^CE. Are you sure you want to fight?"_c);
-    confirmed = GetKeyFrom("YN") == 'Y';
-    NewLine();
+    confirmed = AnswerKey("YN") == 'Y';
   }
   if (!inRange || !MonsterPresent(n, room) || !confirmed) {
     Refuse();
@@ -159,9 +156,7 @@ void SelectTarget(int& room) {
   }
 
   if (monsters && others) {
-    SendText("^C9Do you want to Attack a (^CFU^C9)ser or (^CFM^C9)onster? [U/M]: "_c);
-    const char kind = GetKeyFrom("UM");
-    NewLine();
+    const char kind = AnswerKey("^C9Do you want to Attack a (^CFU^C9)ser or (^CFM^C9)onster? [U/M]: "_c, "UM");
     if (kind == 'U') monsters = false;
   }
   if (monsters) {

@@ -70,9 +70,7 @@ void Gamble() {
     return;
   }
   const int roll = RandomBelow(100) + 1;
-  SendText("^CE(H)eads ^C9 OR  ^CF(T)\"ALE\"S?: "_c);
-  const char choice = GetKeyFrom("HT");
-  NewLine();
+  const char choice = AnswerKey("^CE(H)eads ^C9 OR  ^CF(T)\"ALE\"S?: "_c, "HT");
   bool won = false;
   if (roll == 1) {
     SendLine("^C4THATS NEVER HAPPENED! ON THE SIDE OF THE COIN"_c);
@@ -99,8 +97,7 @@ void Tavern(int room) {
     SendLine("^CF(^C9T^CF)ip the Bartender!"_c);
     SendLine("^CF(^C9H^CF)eads or Tails Gambling!"_c);
     SendLine("^CF(^C9Q^CF)uit to Kestrelby!"_c);
-    const char key = GetKeyFrom("OLTHQ");
-    NewLine();
+    const char key = AnswerKey("OLTHQ");
     switch (key) {
       case 'O': OrderDrink(); break;
       case 'L':

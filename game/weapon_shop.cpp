@@ -35,14 +35,8 @@ void Buy(const WeaponOffer& offer) {
     SendLine("^C4YOU HAVE NO SPACE LEFT!"_c);
     return;
   }
-  ChangeWeightLeft(-offer.weight);
-  WeaponRecord& slot = c.weapons[free];
-  slot.name = offer.name;
-  slot.weight = static_cast<int16_t>(offer.weight);
-  slot.damage = static_cast<int16_t>(offer.damage);
-  slot.bonus = 0;
-  slot.classUsage = offer.classLetters;
-  ChangeGold(-offer.price);
+  const WeaponRecord& slot =
+      CarryBoughtWeapon(free, offer.name, offer.damage, offer.weight, offer.classLetters, offer.price);
   SendLine("^CF"_c + slot.name + " ^C9Purchaced!"_c);
 }
 
@@ -98,9 +92,7 @@ void RunWeaponShop() {
     SendLine("^C9(^CFB^C9)^CFuy Weapon"_c);
     SendLine("^C9(^CFS^C9)^CFell Weapon"_c);
     SendLine("^C9(^CFQ^C9)^CFuit to Game"_c);
-    SendText("^C9Command [^CEB, S, Q^C9]: ^CE"_c);
-    const char key = GetKeyFrom("BSQ");
-    NewLine();
+    const char key = AnswerKey("^C9Command [^CEB, S, Q^C9]: ^CE"_c, "BSQ");
     if (key == 'Q') return;
     if (key == 'B') {
       if (!BuyStep()) return;

@@ -88,8 +88,7 @@ void GreatWallOfFire() {
   }
   SendLine("^C9]"_c);
   static constexpr std::string_view kDirections = "NSEWUD";
-  const char key = GetKeyFrom(kDirections);
-  NewLine();
+  const char key = AnswerKey(kDirections);
   const size_t d = kDirections.find(key);
   for (int i = 1; i <= kTrapRecords; ++i) {
     if (gs.trapRoom[i] != 0) continue;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 namespace editor_test {
 
@@ -85,16 +86,7 @@ struct Editor : harness::GameDir {
   }
 };
 
-// The transcript from the first `from` on (empty when it is missing).
-inline std::string After(const std::string& text, const std::string& from) {
-  size_t at = text.find(from);
-  return at == std::string::npos ? std::string() : text.substr(at);
-}
-
-inline size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using harness::After;
+using harness::Count;
 
 }  // namespace editor_test

@@ -12,26 +12,17 @@
 #include "door/output.h"
 #include "game/armory.h"
 #include "game/shop_lists.h"
+#include "tests/harness/transcript.h"
 #include "tests/world_fixture.h"
 
 using namespace world_test;
+using harness::Between;
 
 namespace {
 
 // What PauseKey leaves in the transcript.
 const std::string kPause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
 const std::string kRoomShown = "You are An empty room.";
-
-// The text after the first `from`, up to the next `to`; "<missing>" when
-// either is not there, so that a lost line fails the comparison.
-std::string Between(const std::string& text, const std::string& from, const std::string& to) {
-  const size_t start = text.find(from);
-  if (start == std::string::npos) return "<missing: " + from + ">";
-  const size_t begin = start + from.size();
-  const size_t end = text.find(to, begin);
-  if (end == std::string::npos) return "<missing: " + to + ">";
-  return text.substr(begin, end - begin);
-}
 
 // A shop room with a way out, nothing else in it, and a character with
 // the class, gold and carrying capacity asked for.

@@ -91,6 +91,9 @@ TEST(TownTavern, RumoursByTheRoll) {
       {"12", "The Orcs and Goblins are having border disputes!\r\n"},
       {"22", "DAMN THOSE PIRATES! THEY TOOK SOME CRATES OF ALE FROM KESTRELBY!\r\n"},
       {"2", "THere is a lost Shrine in the Mountains\r\n"},
+      {"75", "I HEAR YOU GET GOOD ALE HERE!\r\n"},
+      {"4", "I hear of a great treasure underneath the city...\r\n"},
+      {"3", "There is a lost race in the caves\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);

@@ -334,8 +334,10 @@ TEST(WorldTools, SettingsOfANewInstallationHaveCodesOfTheirOwn) {
   WriteText(text / "w.toml", "[room.1]\ndescription = \"here\"\n");
   const GameSettings defaults;
   std::vector<GameSettings> installs;
-  for (const char* name : {"one", "two"}) {
+  // Two new directories, and one that is there already (without settings).
+  for (const char* name : {"one", "two", "there"}) {
     fs::path game = fs::path(s.path()) / name;
+    if (std::string(name) == "there") WriteText(game / "door.log", "");
     RunResult r = Tool("world_build", {"--settings", text.string(), game.string()});
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(fs::status(game / kSettingsFile).permissions() & fs::perms::all,

@@ -111,15 +111,15 @@ int main(int argc, char** argv) {
   GameSettings installed = FreshInstallSettings();
   if (newSettings) files[kSettingsFile] = SettingsFileText(installed);
   std::string error;
-  if (!InstallFiles(gameDir, files, error)) {
+  std::set<std::string> privateFiles;
+  if (newSettings) privateFiles.insert(kSettingsFile);
+  if (!InstallFiles(gameDir, files, error, privateFiles)) {
     std::cerr << error << "\nworld_build: nothing written\n";
     return 1;
   }
-  std::error_code ec;
   std::cout << "world_build: built " << gameDir << ": " << Contents(world) << ", " << files.size()
             << " files\n";
   if (newSettings) {
-    fs::permissions(fs::path(gameDir) / kSettingsFile, fs::perms::owner_read | fs::perms::owner_write, ec);
     std::cout << "world_build: wrote " << (fs::path(gameDir) / kSettingsFile).string()
               << " (mode 600) with new codes; note them now, they are not shown again:\n"
               << CodesSummary(installed);

@@ -1,5 +1,8 @@
 // A world's files on disk: the game directory read and written, the text
 // files found, and new files put in place all at once.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -161,9 +164,16 @@ namespace {
 
 // Into a lived-in game directory: one saving moment, so a kill or a full
 // disk leaves the old world or the new one, never a mix.
-void InstallIntoGameDir(const fs::path& target, const std::map<std::string, std::string>& files) {
+void InstallIntoGameDir(const fs::path& target, const std::map<std::string, std::string>& files,
+                        const std::set<std::string>& privateFiles) {
   std::error_code ec;
   for (const auto& [rel, bytes] : files) fs::create_directories((target / rel).parent_path(), ec);
+  // A private file that is not there yet is made empty and private first:
+  // its replacement keeps that mode.
+  for (const std::string& rel : privateFiles) {
+    int fd = open((target / rel).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+  }
   BeginSavingMoment(target.string());
   for (const auto& [rel, bytes] : files)
     ReplaceFile((target / rel).string(),
@@ -185,7 +195,8 @@ void InstallIntoGameDir(const fs::path& target, const std::map<std::string, std:
 }
 
 // A new directory: written whole beside its place, then renamed into it.
-bool InstallNewDir(const fs::path& target, const std::map<std::string, std::string>& files, std::string& error) {
+bool InstallNewDir(const fs::path& target, const std::map<std::string, std::string>& files, std::string& error,
+                   const std::set<std::string>& privateFiles) {
   std::error_code ec;
   fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (target.filename().empty()) parent = target.parent_path().parent_path();
@@ -207,6 +218,8 @@ bool InstallNewDir(const fs::path& target, const std::map<std::string, std::stri
     fs::path p = scratch / rel;
     fs::create_directories(p.parent_path(), ec);
     if (!WriteWhole(p, bytes)) return fail((target / rel).string() + ": cannot be written");
+    // Still inside the private scratch directory, so never readable by others.
+    if (privateFiles.count(rel) != 0) fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, ec);
   }
   // mkdtemp makes the directory private; a game directory is not.
   fs::permissions(scratch, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -218,7 +231,8 @@ bool InstallNewDir(const fs::path& target, const std::map<std::string, std::stri
 
 }  // namespace
 
-bool InstallFiles(const fs::path& target, const std::map<std::string, std::string>& files, std::string& error) {
+bool InstallFiles(const fs::path& target, const std::map<std::string, std::string>& files, std::string& error,
+                  const std::set<std::string>& privateFiles) {
   std::error_code ec;
   bool existed = fs::exists(target, ec);
   if (existed && !fs::is_directory(target, ec)) {
@@ -226,8 +240,8 @@ bool InstallFiles(const fs::path& target, const std::map<std::string, std::strin
     return false;
   }
   if (existed) {
-    InstallIntoGameDir(target, files);
+    InstallIntoGameDir(target, files, privateFiles);
     return true;
   }
-  return InstallNewDir(target, files, error);
+  return InstallNewDir(target, files, error, privateFiles);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,8 @@ const std::vector<std::string>& ScreenFileNames();
 // Writes the files into a fresh directory beside or inside `target` and
 // moves them into place only when every one was written, so a failure leaves
 // `target` as it was. Files are given by path relative to `target`. An
-// existing file whose name matches ignoring case is replaced.
+// existing file whose name matches ignoring case is replaced. The files
+// named in `privateFiles` are readable by the owner only from the moment
+// they exist.
 bool InstallFiles(const std::filesystem::path& target, const std::map<std::string, std::string>& files,
-                  std::string& error);
+                  std::string& error, const std::set<std::string>& privateFiles = {});
