@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::string_view kNothingStashed = "B";
-constexpr size_t kNameLength = 25;
 
 // Claws and teeth are part of the beast and never lie on the ground.
 constexpr std::array<std::string_view, 5> kNaturalWeapons = {"BITE", "TUSK", "CLAW", "BREATH",
@@ -402,26 +401,31 @@ void TakeOpponentSpoils(CombatOpponent& o) {
   }
 }
 
+namespace {
+
+// Every carried item of one kind to a free ground record in the room; with
+// every record in use an item stays carried.
+template <typename Record, int Slots>
+void DropAllCarried(Table1<Record, Slots>& slots, Table1<Record, kCatalogueRecords>& ground,
+                    int (*findFree)(const Table1<Record, kCatalogueRecords>&), int room) {
+  for (Record& slot : slots) {
+    if (slot.name.empty()) continue;
+    const int free = findFree(ground);
+    if (free == 0) continue;
+    ground[free] = slot;
+    ground[free].location = Sat16(room);
+    slot = Record{};
+  }
+}
+
+}  // namespace
+
 void DropEverythingCarried(int room) {
   CharacterRecord& c = gs.character;
   c.equippedWeapon.clear();
   c.equippedArmor.clear();
-  for (WeaponRecord& slot : c.weapons) {
-    if (slot.name.empty()) continue;
-    const int free = FindFreeWeaponRecord(gs.weapons);
-    if (free == 0) continue;
-    gs.weapons[free] = slot;
-    gs.weapons[free].location = Sat16(room);
-    slot = WeaponRecord{};
-  }
-  for (ArmorRecord& slot : c.armors) {
-    if (slot.name.empty()) continue;
-    const int free = FindFreeArmorRecord(gs.armors);
-    if (free == 0) continue;
-    gs.armors[free] = slot;
-    gs.armors[free].location = Sat16(room);
-    slot = ArmorRecord{};
-  }
+  DropAllCarried(c.weapons, gs.weapons, FindFreeWeaponRecord, room);
+  DropAllCarried(c.armors, gs.armors, FindFreeArmorRecord, room);
 }
 
 void MeleeCombat(CombatOpponent& opponent) {
@@ -467,8 +471,8 @@ CombatOpponent OpponentFromMonster(const MonsterRecord& m, int room) {
 
 // The name and the room stay the monster's own: the room was only a copy.
 void ReturnToMonster(const CombatOpponent& o, MonsterRecord& m) {
-  m.weaponName = o.weaponName.substr(0, kNameLength);
-  m.armorName = o.armorName.substr(0, kNameLength);
+  m.weaponName = o.weaponName.substr(0, kItemNameLength);
+  m.armorName = o.armorName.substr(0, kItemNameLength);
   m.experience = o.experience;
   m.hitPoints = o.hitPoints;
   m.gold = o.gold;

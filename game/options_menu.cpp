@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
-constexpr int kArmorSlots = 3;
 constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500
@@ -40,7 +38,7 @@ void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalog
 std::string AskName(std::string_view prompt) {
   SendText(prompt);
   std::string name;
-  InputUpper(name, 25);
+  InputUpper(name, kItemNameLength);
   return name;
 }
 
