@@ -20,5 +20,8 @@ void SaveArmors(const ArmorCatalogue& table);
 // Lowest record with an empty name, or 0 when all 150 are used.
 int FindFreeWeaponRecord(const WeaponCatalogue& table);
 int FindFreeArmorRecord(const ArmorCatalogue& table);
+// Either of them by the catalogue's kind, for code written once for both.
+inline int FindFreeRecord(const WeaponCatalogue& table) { return FindFreeWeaponRecord(table); }
+inline int FindFreeRecord(const ArmorCatalogue& table) { return FindFreeArmorRecord(table); }
 // Reads both backups in full before it replaces anything.
 void RestoreCatalogues(WeaponCatalogue& weapons, ArmorCatalogue& armors);

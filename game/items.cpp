@@ -16,9 +16,6 @@ using shop_counter::ChangeWeightLeft;
 
 // Weapons and armor go the same ways between the ground and the carried
 // slots; only what is left behind in an emptied record differs.
-int FindFree(const WeaponCatalogue& c) { return FindFreeWeaponRecord(c); }
-int FindFree(const ArmorCatalogue& c) { return FindFreeArmorRecord(c); }
-
 void EmptyGroundRecord(WeaponRecord& w) {
   w.name.clear();
   w.special = 0;
@@ -73,7 +70,7 @@ bool DropToGround(Table1<Record, Slots>& slots, Table1<Record, N>& ground,
                   const std::string& name, int room) {
   for (Record& slot : slots) {
     if (slot.name != name) continue;
-    const int free = FindFree(ground);
+    const int free = FindFreeRecord(ground);
     // With every record in use the item has nowhere to lie: it stays carried.
     if (free == 0) return true;
     ChangeWeightLeft(slot.weight);

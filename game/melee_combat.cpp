@@ -406,11 +406,10 @@ namespace {
 // Every carried item of one kind to a free ground record in the room; with
 // every record in use an item stays carried.
 template <typename Record, int Slots>
-void DropAllCarried(Table1<Record, Slots>& slots, Table1<Record, kCatalogueRecords>& ground,
-                    int (*findFree)(const Table1<Record, kCatalogueRecords>&), int room) {
+void DropAllCarried(Table1<Record, Slots>& slots, Table1<Record, kCatalogueRecords>& ground, int room) {
   for (Record& slot : slots) {
     if (slot.name.empty()) continue;
-    const int free = findFree(ground);
+    const int free = FindFreeRecord(ground);
     if (free == 0) continue;
     ground[free] = slot;
     ground[free].location = Sat16(room);
@@ -424,8 +423,8 @@ void DropEverythingCarried(int room) {
   CharacterRecord& c = gs.character;
   c.equippedWeapon.clear();
   c.equippedArmor.clear();
-  DropAllCarried(c.weapons, gs.weapons, FindFreeWeaponRecord, room);
-  DropAllCarried(c.armors, gs.armors, FindFreeArmorRecord, room);
+  DropAllCarried(c.weapons, gs.weapons, room);
+  DropAllCarried(c.armors, gs.armors, room);
 }
 
 void MeleeCombat(CombatOpponent& opponent) {

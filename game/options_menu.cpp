@@ -26,10 +26,11 @@ constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500
 
-// An erased character's item, put in the catalogue's record `free` (none
-// when 0) in a random room.
+// An erased character's item, put in a free catalogue record in a random
+// room.
 template <typename Record>
-void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalogue, int free) {
+void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalogue) {
+  const int free = FindFreeRecord(catalogue);
   if (free == 0) return;
   catalogue[free] = item;
   catalogue[free].location = static_cast<int16_t>(RandomBelow(kWorldRooms) + 1);
@@ -234,13 +235,13 @@ void EraseCharacter() {
   // A full catalogue has no room for the item: it is lost with the character.
   for (WeaponRecord& w : c.weapons) {
     if (w.name.empty()) continue;
-    LeaveInWorld(w, gs.weapons, FindFreeWeaponRecord(gs.weapons));
+    LeaveInWorld(w, gs.weapons);
     w.name.clear();
     w.classUsage.clear();
   }
   for (ArmorRecord& a : c.armors) {
     if (a.name.empty()) continue;
-    LeaveInWorld(a, gs.armors, FindFreeArmorRecord(gs.armors));
+    LeaveInWorld(a, gs.armors);
     a.classUsage.clear();
     a.name.clear();
     a.modifier = 0;
