@@ -10,6 +10,13 @@
 
 inline constexpr const char* kUsersFile = "users.dat";
 inline constexpr int kPlayerSlots = 25;
+// A character's slots: weapons 1..8, spells 1..22, armor 1..3.
+inline constexpr int kWeaponSlots = 8;
+inline constexpr int kSpellSlots = 22;
+inline constexpr int kArmorSlots = 3;
+// The longest item name a record holds: a weapon, armor or spell, and what
+// a character or monster has equipped.
+inline constexpr int kItemNameLength = 25;
 
 struct WeaponRecord {                 // 41 bytes
   std::string name;                   // 0  ShortStr[25], empty = empty slot
@@ -82,9 +89,9 @@ struct CharacterRecord {              // 1383 bytes
   int16_t questCounter = 0;           // 242
   int16_t weightCapacity = 0;         // 244
   std::string alignment;              // 246 ShortStr[15]
-  Table1<WeaponRecord, 8> weapons;    // 262 + 41*(k-1)
-  Table1<SpellSlot, 22> spells;       // 590 + 31*(k-1)
-  Table1<ArmorRecord, 3> armors;      // 1272 + 37*(k-1)
+  Table1<WeaponRecord, kWeaponSlots> weapons;  // 262 + 41*(k-1)
+  Table1<SpellSlot, kSpellSlots> spells;       // 590 + 31*(k-1)
+  Table1<ArmorRecord, kArmorSlots> armors;     // 1272 + 37*(k-1)
   bool operator==(const CharacterRecord&) const = default;
 };
 inline constexpr size_t kCharacterRecordSize = 1383;

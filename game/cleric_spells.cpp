@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
-
 // Points each spell costs, by number; 12-22 cost nothing and do nothing.
 constexpr std::array<int, 12> kCost = {0, 2, 2, 2, 3, 1, 2, 6, 4, 4, 4, 3};
 

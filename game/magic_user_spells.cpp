@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
-constexpr int kMonsters = 100;
 constexpr int kMeteorStrikes = 25;
 constexpr int kMeteorRooms = 3000;
 constexpr int kStrengthSpellPoints = 4;
@@ -52,7 +50,7 @@ void MeteorShower() {
   CharacterRecord& c = gs.character;
   for (int strike = 0; strike < kMeteorStrikes; ++strike) {
     const int room = RandomBelow(kMeteorRooms) + 1;
-    for (int n = 1; n <= kMonsters; ++n) {
+    for (int n = 1; n <= kMonsterSlots; ++n) {
       MonsterRecord& m = gs.monsters[n];
       if (m.name.empty() || m.location != room || m.hitPoints < 1) continue;
       const long long hurt = static_cast<long long>(RandomBelow(10) + 1) * c.level;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr std::string_view kNothingStashed = "B";
-constexpr size_t kNameLength = 25;
 
 // Claws and teeth are part of the beast and never lie on the ground.
 constexpr std::array<std::string_view, 5> kNaturalWeapons = {"BITE", "TUSK", "CLAW", "BREATH",
@@ -467,8 +466,8 @@ CombatOpponent OpponentFromMonster(const MonsterRecord& m, int room) {
 
 // The name and the room stay the monster's own: the room was only a copy.
 void ReturnToMonster(const CombatOpponent& o, MonsterRecord& m) {
-  m.weaponName = o.weaponName.substr(0, kNameLength);
-  m.armorName = o.armorName.substr(0, kNameLength);
+  m.weaponName = o.weaponName.substr(0, kItemNameLength);
+  m.armorName = o.armorName.substr(0, kItemNameLength);
   m.experience = o.experience;
   m.hitPoints = o.hitPoints;
   m.gold = o.gold;

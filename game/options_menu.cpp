@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
-constexpr int kArmorSlots = 3;
 constexpr int kLookTurns = 1;
 constexpr int kSearchTurns = 2;
 constexpr int kWorldRooms = 2500;  // erased items land in a room 1..2500

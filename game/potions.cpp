@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kWeaponSlots = 8;
-constexpr int kNameLength = 25;
 
 // Where the orange potion's flash sets the character down.
 constexpr int kFlashRoomOne = 22;
@@ -93,7 +91,7 @@ void QuaffPotion(int& room) {
   if (!listed) return;
   SendText("^C9Enter Potion to Quaff:  ^CE"_c);
   std::string wanted;
-  InputUpper(wanted, kNameLength);
+  InputUpper(wanted, kItemNameLength);
   // Whatever item is named goes down, potion or not; an empty line names
   // no item.
   if (wanted.empty()) return;

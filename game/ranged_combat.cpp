@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr size_t kNameLength = 25;
 
 // A letter `first` with `second` exactly `gap` places after it.
 bool HoldsPair(const std::string& name, char first, size_t gap, char second) {
@@ -151,7 +150,7 @@ void RangedAttack(int& room) {
   if (!seen.empty() && armed) {
     SendText("^C9Who do you wish to Fire At?: ^CE"_c);
     std::string name;
-    InputUpper(name, static_cast<int>(kNameLength));
+    InputUpper(name, kItemNameLength);
     for (int n : seen) {
       if (gs.monsters[n].name != name) continue;
       if (ConfirmTarget('M', n)) RangedExchange('M', n, room);

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr int kSpellSlots = 22;
-constexpr int kWeaponSlots = 8;
-constexpr size_t kWeaponNameLength = 25;
 constexpr int kWorldTop = 4995;  // Teleport climbs only from rooms below it
 constexpr int kWorldFloor = 5;   // and descends only from rooms above it
 
@@ -95,7 +92,7 @@ void IdentifyWeapons() {
   for (int k = 1; k <= kWeaponSlots; ++k) {
     WeaponRecord& w = gs.character.weapons[k];
     if (w.name.empty() || w.bonus <= 0 || w.name.front() == '+') continue;
-    w.name = ("+" + std::to_string(w.bonus) + " " + w.name).substr(0, kWeaponNameLength);
+    w.name = ("+" + std::to_string(w.bonus) + " " + w.name).substr(0, kItemNameLength);
   }
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t kNameLength = 25;
 
 using Snapshot = Table1<CharacterRecord, kPlayerSlots>;
 
@@ -129,8 +128,8 @@ void FightPlayer(Snapshot& players, int room) {
       a->weight = 0;
     }
   }
-  r.equippedWeapon = o.weaponName.substr(0, kNameLength);
-  r.equippedArmor = o.armorName.substr(0, kNameLength);
+  r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
+  r.equippedArmor = o.armorName.substr(0, kItemNameLength);
 }
 
 }  // namespace

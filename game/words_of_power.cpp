@@ -17,10 +17,8 @@
 namespace {
 
 constexpr int kPhrases = 30;
-constexpr int kWeaponSlots = 8;
 constexpr int kMasterPhrase = 20;  // its weapon speaks every phrase
 constexpr size_t kMaxCode = 10;
-constexpr int kMonsters = 100;
 constexpr int kLastStrikeRoom = 2332;
 
 // What follows each letter typed, A to Z, to make it a word.
@@ -114,7 +112,7 @@ void LightningBolt() {
     PauseKey();
     return;
   }
-  for (int n = 1; n <= kMonsters; ++n) {
+  for (int n = 1; n <= kMonsterSlots; ++n) {
     MonsterRecord& m = gs.monsters[n];
     if (m.name.empty() || m.location != target) continue;
     m.hitPoints = Sat16(static_cast<long long>(m.hitPoints) + 5 - RandomBelow(25));
