@@ -1,6 +1,7 @@
 // The few ways a data file is read and written: one record in place, a whole
-// table from the start of its file, a table written as a new file, and blank
-// records over the start of a file opened for update.
+// table (or one number field of each record) from the start of its file, a
+// table written as a new file, and blank records over the start of a file
+// opened for update.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/record_layout.h"
 #include "data/table.h"
 #include "door/files.h"
 
@@ -43,6 +45,18 @@ void LoadRecordTable(const std::string& file, size_t recordSize, Table1<R, N>& t
   for (int i = 1; i <= N; ++i)
     decode(std::span<const uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1), recordSize),
            table[i]);
+}
+
+// One number field of each of the first N records, without decoding them
+// whole; a shorter file is the read-past-end stop.
+template <int N>
+void LoadFieldColumn(const std::string& file, size_t recordSize, const FieldShape& field,
+                     Table1<int16_t, N>& column) {
+  std::vector<uint8_t> bytes(recordSize * N);
+  ReadRecords(file, recordSize, 0, N, bytes);
+  for (int i = 1; i <= N; ++i)
+    column[i] = static_cast<int16_t>(
+        StoredNumber(std::span<const uint8_t>(bytes).subspan(recordSize * static_cast<size_t>(i - 1)), field));
 }
 
 // Appends what the file holds past bytes.size() (records beyond the game's

@@ -45,12 +45,7 @@ int RoomCount() {
 }
 
 void BuildExtendedIndex(ExtendedIndex& index) {
-  std::vector<uint8_t> bytes(kExtendedRecordSize * kExtendedRecords);
-  ReadRecords(kExtendedFile, kExtendedRecordSize, 0, kExtendedRecords, bytes);
-  for (int i = 1; i <= kExtendedRecords; ++i)
-    index[i] = static_cast<int16_t>(StoredNumber(
-        std::span<const uint8_t>(bytes).subspan(kExtendedRecordSize * static_cast<size_t>(i - 1)),
-        kExtendedLayout["room"]));
+  LoadFieldColumn(kExtendedFile, kExtendedRecordSize, kExtendedLayout["room"], index);
 }
 
 void LoadRoom(int n, RoomRecord& room, ExtendedRecord& ext, const ExtendedIndex& index) {

@@ -25,12 +25,7 @@ void DecodeTrap(std::span<const uint8_t> bytes, TrapRecord& out) { DecodeRecord(
 void EncodeTrap(const TrapRecord& in, std::span<uint8_t> bytes) { EncodeRecord(kTrapLayout, in, bytes); }
 
 void LoadTrapRooms(TrapRooms& rooms) {
-  std::vector<uint8_t> bytes(kTrapRecordSize * kTrapRecords);
-  ReadRecords(kTrapsFile, kTrapRecordSize, 0, kTrapRecords, bytes);
-  for (int i = 1; i <= kTrapRecords; ++i)
-    rooms[i] = static_cast<int16_t>(StoredNumber(
-        std::span<const uint8_t>(bytes).subspan(kTrapRecordSize * static_cast<size_t>(i - 1)),
-        kTrapLayout["room"]));
+  LoadFieldColumn(kTrapsFile, kTrapRecordSize, kTrapLayout["room"], rooms);
 }
 
 void ReadTrap(int i, TrapRecord& out) {

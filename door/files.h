@@ -31,6 +31,9 @@ enum FileErrorCode : int {
 // `path` with the system's error `err`.
 int FileErrorCodeFor(int err, const std::string& path, bool writing);
 
+// The directory part of a path: "." for a bare name, "/" for one in the root.
+std::string ParentOf(const std::string& path);
+
 // The existing file whose name matches ignoring case (directory parts too),
 // or the name as given when none exists, so a new file takes that spelling.
 std::string MatchFileName(const std::string& name);

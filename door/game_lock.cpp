@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "door/clock.h"
 #include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/files.h"
@@ -55,12 +56,6 @@ double LockWaitSeconds() {
     return kDefaultLockWaitSeconds;
   }
   return value;
-}
-
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 }  // namespace

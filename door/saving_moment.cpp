@@ -37,13 +37,6 @@ int Fault(const char* step, const std::string& file) {
   return gFaultHook != nullptr ? gFaultHook(step, file) : 0;
 }
 
-std::string ParentOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
   if (name.empty() || name[0] == '/' || dir.empty() || dir == ".") return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;

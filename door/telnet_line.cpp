@@ -4,12 +4,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <deque>
 
+#include "door/clock.h"
 #include "door/console.h"
 #include "door/runtime.h"
 
@@ -27,12 +27,6 @@ int socketFd = -1;
 bool gone = false;
 TelnetDecoder decoder;
 std::deque<uint8_t> waiting;
-
-double MonotonicSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 // Takes whatever the socket holds now into the queue of data bytes.
 void Fill() {

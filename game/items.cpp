@@ -91,7 +91,7 @@ bool DropToGround(Table1<Record, Slots>& slots, Table1<Record, N>& ground,
 void PickUpItem(int room) {
   SendText("^CE Name:^CF "_c);
   std::string name;
-  InputUpper(name, 25);
+  InputUpper(name, kItemNameLength);
 
   bool taken = false;
   // An empty name would match the free catalogue records.
@@ -112,7 +112,7 @@ void DropItem(int room) {
   }
   SendText("^C9Which item do you wish to drop?: "_c);
   std::string name;
-  InputUpper(name, 25);
+  InputUpper(name, kItemNameLength);
   // An empty name would match the empty slots.
   if (name.empty()) return;
 

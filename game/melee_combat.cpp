@@ -401,26 +401,31 @@ void TakeOpponentSpoils(CombatOpponent& o) {
   }
 }
 
+namespace {
+
+// Every carried item of one kind to a free ground record in the room; with
+// every record in use an item stays carried.
+template <typename Record, int Slots>
+void DropAllCarried(Table1<Record, Slots>& slots, Table1<Record, kCatalogueRecords>& ground,
+                    int (*findFree)(const Table1<Record, kCatalogueRecords>&), int room) {
+  for (Record& slot : slots) {
+    if (slot.name.empty()) continue;
+    const int free = findFree(ground);
+    if (free == 0) continue;
+    ground[free] = slot;
+    ground[free].location = Sat16(room);
+    slot = Record{};
+  }
+}
+
+}  // namespace
+
 void DropEverythingCarried(int room) {
   CharacterRecord& c = gs.character;
   c.equippedWeapon.clear();
   c.equippedArmor.clear();
-  for (WeaponRecord& slot : c.weapons) {
-    if (slot.name.empty()) continue;
-    const int free = FindFreeWeaponRecord(gs.weapons);
-    if (free == 0) continue;
-    gs.weapons[free] = slot;
-    gs.weapons[free].location = Sat16(room);
-    slot = WeaponRecord{};
-  }
-  for (ArmorRecord& slot : c.armors) {
-    if (slot.name.empty()) continue;
-    const int free = FindFreeArmorRecord(gs.armors);
-    if (free == 0) continue;
-    gs.armors[free] = slot;
-    gs.armors[free].location = Sat16(room);
-    slot = ArmorRecord{};
-  }
+  DropAllCarried(c.weapons, gs.weapons, FindFreeWeaponRecord, room);
+  DropAllCarried(c.armors, gs.armors, FindFreeArmorRecord, room);
 }
 
 void MeleeCombat(CombatOpponent& opponent) {

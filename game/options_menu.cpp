@@ -38,7 +38,7 @@ void LeaveInWorld(const Record& item, Table1<Record, kCatalogueRecords>& catalog
 std::string AskName(std::string_view prompt) {
   SendText(prompt);
   std::string name;
-  InputUpper(name, 25);
+  InputUpper(name, kItemNameLength);
   return name;
 }
 

@@ -38,7 +38,7 @@ int ArmorSlotsNamed(const std::string& name) { return CountNamed(gs.character.ar
 std::string AskItemToSell() {
   SendText("^C9Enter Item to Sell:  ^CE"_c);
   std::string typed;
-  InputUpper(typed, 25);
+  InputUpper(typed, kItemNameLength);
   return typed;
 }
 

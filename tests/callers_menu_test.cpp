@@ -19,8 +19,7 @@ using harness::Colour;
 using harness::Printable;
 
 constexpr size_t kRecord = kCharacterLayout.size;
-const std::string kErase = "\b \b\b \b\b \b\b \b\b \b";
-const std::string kPause = "(-*-)" + kErase;
+const std::string& kPause = harness::kPauseBytes;
 
 constexpr auto I16At = records::I16At<kCharacterLayout>;
 constexpr auto StrAt = records::StrAt<kCharacterLayout>;

@@ -59,6 +59,6 @@ inline std::string Between(const std::string& text, const std::string& from,
 }
 
 // The pause prompt and its erasing, as the transcript shows them.
-inline const std::string kPause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
+inline const std::string& kPause = harness::kPauseBytes;
 
 }  // namespace combat_test

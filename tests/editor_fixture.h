@@ -28,7 +28,7 @@ inline std::string Screen(std::string_view text) {
 }
 
 // What a "(-*-)" pause leaves in the transcript.
-inline const std::string kPause = "(-*-)" + std::string("\b \b\b \b\b \b\b \b\b \b");
+inline const std::string& kPause = harness::kPauseBytes;
 
 inline const std::string kMainMenu = Screen(
     "^C1Welcome to The Varnok Land Generator!||"

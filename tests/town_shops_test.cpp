@@ -21,7 +21,7 @@ using harness::Between;
 namespace {
 
 // What PauseKey leaves in the transcript.
-const std::string kPause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
+const std::string& kPause = harness::kPauseBytes;
 const std::string kRoomShown = "You are An empty room.";
 
 // A shop room with a way out, nothing else in it, and a character with

@@ -9,7 +9,7 @@
 namespace town_test {
 
 // A key pause: the prompt, then erased again.
-inline const std::string kPause = "(-*-)\b \b\b \b\b \b\b \b\b \b";
+inline const std::string& kPause = harness::kPauseBytes;
 
 // The text from the first `from` up to (not including) the first `to` after
 // it; empty when `from` is missing, the rest when `to` is.

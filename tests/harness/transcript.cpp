@@ -5,8 +5,6 @@
 
 namespace harness {
 
-const std::string kPauseBytes = "(-*-)\b \b\b \b\b \b\b \b\b \b";
-
 size_t Count(const std::string& text, const std::string& what) {
   if (what.empty()) return 0;
   size_t n = 0;

@@ -29,6 +29,6 @@ std::string After(const std::string& text, const std::string& from);
 std::string Readable(const std::string& bytes);
 
 // What PauseKey sends: the prompt, then its five erased characters.
-extern const std::string kPauseBytes;
+inline const std::string kPauseBytes = "(-*-)\b \b\b \b\b \b\b \b\b \b";
 
 }  // namespace harness
