@@ -10,19 +10,6 @@
 using shop_lists::BoatOffer;
 using shop_lists::kBoatShop;
 
-namespace {
-
-// Water travel finds a bought boat by its name in the weapon slots.
-void Buy(const BoatOffer& boat) {
-  if (gs.character.gold < boat.price) {
-    SendLine("^C4You dont have enough GOLD!"_c);
-    return;
-  }
-  shop_counter::CarryInFreeWeaponSlot(boat.name, boat.price);
-}
-
-}  // namespace
-
 void RunBoatShop() {
   for (;;) {
     SendLine("^CEWelcome to the Sailor's Sea Voyagers shop!"_c);
@@ -44,6 +31,8 @@ void RunBoatShop() {
     SendText("^CFEnter Boat # [1-3, 4=quit]: ^C9"_c);
     const int n = InputNumber("");
     if (n < 1 || n > static_cast<int>(kBoatShop.size())) return;
-    Buy(kBoatShop[static_cast<size_t>(n - 1)]);
+    // Water travel finds a bought boat by its name in the weapon slots.
+    const BoatOffer& boat = kBoatShop[static_cast<size_t>(n - 1)];
+    shop_counter::BuyIntoFreeWeaponSlot(boat.name, boat.price, "^C4You dont have enough GOLD!"_c);
   }
 }

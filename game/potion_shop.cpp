@@ -10,19 +10,6 @@
 using shop_lists::kPotionShop;
 using shop_lists::PotionOffer;
 
-namespace {
-
-// The potion code finds a bought potion by its name in the weapon slots.
-void Buy(const PotionOffer& potion) {
-  if (gs.character.gold < potion.price) {
-    SendLine("^C4YOU DONT HAVE ENOUGH MONEY!"_c);
-    return;
-  }
-  shop_counter::CarryInFreeWeaponSlot(potion.name, potion.price);
-}
-
-}  // namespace
-
 void RunPotionShop() {
   for (;;) {
     SendLine("^C9Welcome to Balthazar's Potion Shop!"_c);
@@ -38,6 +25,9 @@ void RunPotionShop() {
     if (key == 'Q') return;
     SendText("^CFWhich Potion [1-5]:  "_c);
     const int n = InputNumber("");
-    if (n >= 1 && n <= static_cast<int>(kPotionShop.size())) Buy(kPotionShop[static_cast<size_t>(n - 1)]);
+    if (n < 1 || n > static_cast<int>(kPotionShop.size())) continue;
+    // The potion code finds a bought potion by its name in the weapon slots.
+    const PotionOffer& potion = kPotionShop[static_cast<size_t>(n - 1)];
+    shop_counter::BuyIntoFreeWeaponSlot(potion.name, potion.price, "^C4YOU DONT HAVE ENOUGH MONEY!"_c);
   }
 }

@@ -76,6 +76,14 @@ void CarryInFreeWeaponSlot(std::string_view name, int price) {
   ChangeGold(-price);
 }
 
+void BuyIntoFreeWeaponSlot(std::string_view name, int price, std::string_view tooPoor) {
+  if (gs.character.gold < price) {
+    SendLine(tooPoor);
+    return;
+  }
+  CarryInFreeWeaponSlot(name, price);
+}
+
 WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,
                                 std::string_view classLetters, int price) {
   ChangeGold(-price);

@@ -32,6 +32,9 @@ void SellWeaponSlot(int slot, int price);
 // suit every class; with every slot used nothing is bought and no gold
 // taken.
 void CarryInFreeWeaponSlot(std::string_view name, int price);
+// The same bought at a shop's counter: short of the price, the shop's
+// `tooPoor` line and nothing else.
+void BuyIntoFreeWeaponSlot(std::string_view name, int price, std::string_view tooPoor);
 // A bought weapon in carried slot `free` (1..8), bonus 0, its price and
 // weight taken off the character.
 WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,

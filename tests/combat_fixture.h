@@ -41,12 +41,6 @@ inline MonsterRecord& Foe(Fixture& f, int n, const std::string& name, int hitPoi
 // Attack monster n from the command prompt.
 inline std::string AttackMonster(int n) { return "AY" + std::to_string(n) + "\r"; }
 
-inline std::string Repeat(const std::string& keys, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += keys;
-  return out;
-}
-
 // The transcript from `from` through the first `to` after it; empty when
 // either is missing.
 inline std::string Between(const std::string& text, const std::string& from,

@@ -39,8 +39,6 @@ inline std::string AfterCode(const std::string& out, const std::string& code) {
   return Between(out, "Enter Code of Spell to Cast:  " + code + "\r\n", kNextRoom);
 }
 
-inline CharacterRecord Saved(const world_test::Session& s) {
-  return harness::ReadUsers(s.dir.path()).at(0);
-}
+using world_test::Saved;
 
 }  // namespace magic_test

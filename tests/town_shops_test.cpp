@@ -47,8 +47,6 @@ void FillArmorSlots(Fixture& f) {
   for (ArmorRecord& slot : f.me().armors) slot = ArmorRecord{"RAG", "FTMC", 0, 0, 0};
 }
 
-CharacterRecord Saved(const Session& s) { return harness::ReadUsers(s.dir.path()).at(0); }
-
 // The first fixed seed, from 1 on, whose visit shows `text`; 0 when none
 // of the first 300 does. A day whose news closes the armory is passed over.
 int SeedShowing(const Fixture& f, const std::string& keys, const std::string& text) {

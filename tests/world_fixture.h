@@ -110,6 +110,16 @@ inline void Play(Session& s, const Fixture& f, const std::string& worldKeys, boo
   EXPECT_EQ(s.result.exitCode, 0) << s.result.errors;
 }
 
+// The caller's character as the visit left it in users.dat.
+inline CharacterRecord Saved(const Session& s) { return harness::ReadUsers(s.dir.path()).at(0); }
+
+// `keys` typed `times` times over.
+inline std::string Repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
 // The world's screens in the transcript notation of harness::Readable.
 inline const std::string kCommandPrompt = "Command [Help = ?]:  ";
 // Room 21, where the caller starts, and its four exits.

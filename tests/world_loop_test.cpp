@@ -16,12 +16,6 @@ namespace {
 // cycle, one of these is in it.
 const std::vector<int> kBandHeads = {1, 6, 11, 16, 21, 26, 31, 36, 41, 46, 56, 66, 76};
 
-std::string Repeat(const std::string& keys, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += keys;
-  return out;
-}
-
 // Keeps a monster where it stands: no room has this terrain.
 MonsterRecord& Rooted(MonsterRecord& m) {
   m.restriction = "NOWHERE";
