@@ -12,6 +12,7 @@
 #include "game/melee_combat.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/spells.h"
 
 namespace {
 
@@ -124,6 +125,9 @@ void PutInJail(int& room, bool setRecord, int days) {
       break;
     }
   }
+  // A world built without the jail has nowhere to hold anyone: the
+  // character stays where it stands, as with any other room it lacks.
+  if (!RoomInWorld(cell)) return;
   room = cell;
   ReadRoom(cell, gs.currentRoom);
   gs.jailed = true;

@@ -125,6 +125,36 @@ TEST(Guards, Bribes) {
   }
 }
 
+// A world whose rooms end before the jail: the guards have nowhere to put
+// the character, who stays in the square, walks on, and is saved as usual.
+TEST(Guards, AWorldWithoutAJail) {
+  struct Case {
+    std::string answer;
+    std::string after;  // the transcript from the answer on
+  };
+  const std::vector<Case> cases = {
+      {"C", "C\r\n\r\n\r\nYou are The market square"},
+      {"D0\r",
+       "D\r\nHow Much do you bribe the Guard? [1-75]\r\n0\r\n"
+       "The Guards take your money.  Then Throw you in jail!\r\n(Guess it wasn't enough.\r\n"
+       "\r\n\r\nYou are The market square"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Fixture f = GuardedSquare();
+    f.world.rooms.resize(30);
+    Session s;
+    Play(s, f, kStrikeElder + c.answer + "N X");
+    EXPECT_NE(s.out().find(kSurrounded + c.after), std::string::npos)
+        << harness::Printable(After(s.out(), "ELDER!"));
+    EXPECT_EQ(Count(s.out(), kCell), 0u);
+    const CharacterRecord me = harness::ReadUsers(s.dir.path()).at(0);
+    EXPECT_EQ(me.jailDays, 0);
+    EXPECT_EQ(me.experience, 120);
+    EXPECT_EQ(me.location, 15);  // free to walk on: north of the square
+  }
+}
+
 // Two to six guards, each fought fresh; a strong character beats them all
 // and stays free, and every guard killed is news.
 TEST(Guards, FightingThemAll) {
