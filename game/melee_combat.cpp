@@ -52,6 +52,10 @@ struct Fight {
   CombatOpponent& o;
   int lastVariant = 0;
   int special = 0;
+  // Rounds since either side's hit points last fell to a new low.
+  int stalledRounds = 0;
+  int16_t lowestOpponent = 0;
+  int16_t lowestCharacter = 0;
 
   int Variant() { return lastVariant = RandomBelow(3) + 1; }
 };
@@ -64,8 +68,22 @@ bool EndlessWhenForced(const CombatOpponent& o) {
   return !InToHitTable(o.armorClass) && o.hitPoints > 999;
 }
 
-char Choice(const CombatOpponent& o) {
-  if (gs.forcedFight && !EndlessWhenForced(o)) return 'F';
+// Blows that never land or never hurt would keep a forced fight going
+// without a key ever read: after this many rounds in which neither side
+// falls to a new low, the caller is asked again.
+constexpr int kStalledRoundsBeforeChoice = 20;
+
+void NoteProgress(Fight& f) {
+  const int16_t character = gs.character.hitPoints;
+  const bool wounded = f.o.hitPoints < f.lowestOpponent || character < f.lowestCharacter;
+  f.stalledRounds = wounded ? 0 : f.stalledRounds + 1;
+  f.lowestOpponent = std::min(f.lowestOpponent, f.o.hitPoints);
+  f.lowestCharacter = std::min(f.lowestCharacter, character);
+}
+
+char Choice(const Fight& f) {
+  const CombatOpponent& o = f.o;
+  if (gs.forcedFight && !EndlessWhenForced(o) && f.stalledRounds < kStalledRoundsBeforeChoice) return 'F';
   SendText("^C9Do you wish to (^CFF^C9)ight "_c);
   if (rules::CastsSpells(gs.character.characterClass)) SendText("(^CFC^C9)ast "_c);
   SendText("or (^CFR^C9)run?"_c);
@@ -318,7 +336,7 @@ void Round(Fight& f) {
   gs.round.fightOver = false;
   ClearStash();
 
-  const char choice = Choice(o);
+  const char choice = Choice(f);
 
   const int opponentDamage = o.weaponName.empty()
                                  ? RandomBelow(2) + 1
@@ -441,8 +459,11 @@ void MeleeCombat(CombatOpponent& opponent) {
 
   Fight f{opponent};
   f.special = MonsterSpecialCode();
+  f.lowestOpponent = opponent.hitPoints;
+  f.lowestCharacter = c.hitPoints;
   do {
     Round(f);
+    NoteProgress(f);
   } while (!gs.round.fightOver && c.hitPoints >= 1 && opponent.hitPoints >= 1);
   FightEnd(opponent);
 }

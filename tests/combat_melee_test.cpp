@@ -477,6 +477,27 @@ TEST(Melee, AForcedFightThatCouldNeverEndOffersTheChoice) {
   EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 1000);
 }
 
+// A forced fight whose blows cannot wound: no blow reaches the wraith, and
+// its own blows heal (a bonus of -5 on a weapon of 1). Twenty rounds in
+// which neither side falls lower, then the caller is asked, and runs.
+TEST(Melee, AForcedFightWithoutWoundsAsksAfterTwentyRounds) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  Foe(f, 3, "FIEND", 1).alignment = "PRIME EVIL";
+  MonsterRecord& wraith = Foe(f, 4, "WRAITH", 50, 11);
+  wraith.weaponBonus = -5;
+  Session s;
+  Play(s, f, AttackMonster(4) + Repeat("R ", 40) + "X");
+  const std::string& t = s.out();
+  const size_t asked = t.find("Do you wish to (F)ight or (R)run?");
+  ASSERT_NE(asked, std::string::npos) << harness::Printable(t.substr(0, 4000));
+  const std::string forced = t.substr(0, asked);
+  EXPECT_EQ(Count(forced, "The WRAITH misses!") + Count(forced, "CLAW Hits you for -4 points damage!"), 20u);
+  EXPECT_EQ(Count(t, "You swiftly turn and run!"), 1u);
+  EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 50);
+}
+
 // Natural weapons and natural armor are part of the beast: nothing is
 // dropped, the gold is still found. Any other name is dropped.
 TEST(Melee, NaturalWeaponsAndArmorAreNotDropped) {
