@@ -45,16 +45,12 @@ void LocalLine(std::string_view text) {
 void SendRaw(std::string_view text) {
   for (char c : text) {
     if (CheckCarrier()) return;
-    if (gDoor.utf8Caller) {
-      std::string_view sent = Utf8ForCaller(static_cast<uint8_t>(c));
-      if (gDoor.remoteCaller) {
-        for (char byte : sent) SerialSend(static_cast<uint8_t>(byte), gDoor.serialPort);
-      }
-      LocalPutBytes(sent.data(), sent.size());
-      continue;
+    const std::string_view sent =
+        gDoor.utf8Caller ? Utf8ForCaller(static_cast<uint8_t>(c)) : std::string_view(&c, 1);
+    if (gDoor.remoteCaller) {
+      for (char byte : sent) SerialSend(static_cast<uint8_t>(byte), gDoor.serialPort);
     }
-    if (gDoor.remoteCaller) SerialSend(static_cast<uint8_t>(c), gDoor.serialPort);
-    LocalPutBytes(&c, 1);
+    LocalPutBytes(sent.data(), sent.size());
   }
 }
 

@@ -182,6 +182,19 @@ bool WriteByte(uint8_t byte) {
   }
 }
 
+// Whether the caller's line is to be asked now (see kBytesBetweenChecks);
+// both kinds of line share the rhythm. The clock is read only every 16
+// bytes: it costs about as much as a byte.
+bool LineCheckDue() {
+  if (!checkNow && bytesSinceCheck < kBytesBetweenChecks &&
+      (bytesSinceCheck % 16 != 0 || MonotonicSeconds() - lastCheck < kSecondsBetweenChecks))
+    return false;
+  checkNow = false;
+  bytesSinceCheck = 0;
+  lastCheck = MonotonicSeconds();
+  return true;
+}
+
 }  // namespace
 
 void SerialStart() {
@@ -290,14 +303,18 @@ void OpenSerial(int port) {
 }
 
 void SerialSend(uint8_t byte, int) {
+  ++bytesSinceCheck;
   if (TelnetLineOpen()) return TelnetSend(byte);
   if (!serialOpen || lineGone) return;
   if (!WriteByte(byte)) lineGone = true;
-  ++bytesSinceCheck;
 }
 
 bool SerialCharReady(int) {
-  if (TelnetLineOpen()) return TelnetCharReady();
+  if (TelnetLineOpen()) {
+    const bool ready = TelnetCharReady();
+    if (!ready) checkNow = true;  // the door is about to wait
+    return ready;
+  }
   if (!serialOpen) return false;
   if (pendingByte >= 0) return true;
   if (lineGone) return false;
@@ -332,16 +349,10 @@ uint8_t SerialReceive(int) {
 }
 
 bool CarrierLost(int) {
-  if (TelnetLineOpen()) return TelnetLineGone();
+  if (TelnetLineOpen()) return TelnetLineGone(LineCheckDue());
   if (!serialOpen) return false;
   if (lineGone) return true;
-  // The clock is read only every 16 bytes: it costs about as much as a byte.
-  if (!checkNow && bytesSinceCheck < kBytesBetweenChecks &&
-      (bytesSinceCheck % 16 != 0 || MonotonicSeconds() - lastCheck < kSecondsBetweenChecks))
-    return false;
-  checkNow = false;
-  bytesSinceCheck = 0;
-  lastCheck = MonotonicSeconds();
+  if (!LineCheckDue()) return false;
   struct pollfd p {lineFd, POLLIN, 0};
   if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     lineGone = true;

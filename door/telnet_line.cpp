@@ -153,9 +153,9 @@ uint8_t TelnetReceive() {
   return b;
 }
 
-bool TelnetLineGone() {
+bool TelnetLineGone(bool ask) {
   if (socketFd < 0) return false;
-  if (!gone && waiting.empty()) {
+  if (ask && !gone && waiting.empty()) {
     pollfd p{socketFd, POLLIN, 0};
     if (poll(&p, 1, 0) > 0) {
       if ((p.revents & (POLLERR | POLLNVAL)) != 0) gone = true;

@@ -16,7 +16,9 @@ bool TelnetLineOpen();
 void TelnetSend(uint8_t byte);   // waits for room (bounded), 255 doubled
 bool TelnetCharReady();          // a data byte is waiting
 uint8_t TelnetReceive();         // 0 when nothing is waiting
-bool TelnetLineGone();           // the connection closed or failed
+// The connection closed or failed; with `ask` the socket itself is asked,
+// otherwise only what sends and reads have seen counts.
+bool TelnetLineGone(bool ask);
 int TelnetPollFd();              // for poll(), -1 when not open
 void CloseTelnetLine();          // exit step
 
