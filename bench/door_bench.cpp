@@ -199,8 +199,12 @@ RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, 
   if (readFd >= 0) fcntl(readFd, F_SETFL, fcntl(readFd, F_GETFL) | O_NONBLOCK);
   while (!done) {
     if (readFd >= 0) {
-      pollfd p{readFd, POLLIN, 0};
-      poll(&p, 1, 20);
+      // Read every few milliseconds rather than waiting in poll: a reader
+      // waiting on the other end is woken by every byte, and what that costs
+      // the writer depends on how the scheduler interleaves the two, not on
+      // the writer. Door and floor are read the same way.
+      timespec nap{0, 2'000'000};
+      nanosleep(&nap, nullptr);
       char buffer[65536];
       for (;;) {
         ssize_t n = read(readFd, buffer, sizeof buffer);
@@ -277,13 +281,15 @@ struct Ratio {
 };
 
 Ratio CompareWithFloor(const Options& o, const fs::path& root, Sink sink, long& peakKb) {
-  RunResult first = Visit(o, root, sink);
+  // What /dev/null takes is not seen, so the floor's bytes come from a pipe.
+  RunResult first = Visit(o, root, sink == Sink::DevNull ? Sink::Pipe : sink);
   fs::path transcript = root / "transcript.out";
   WriteText(transcript, first.output);
   std::vector<double> door, floor;
   for (int i = 0; i < o.runs; ++i) {
     RunResult d = Visit(o, root, sink);
-    if (d.output != first.output) Fail(std::string("the visit's output differs between runs on ") + SinkName(sink));
+    if (sink != Sink::DevNull && d.output != first.output)
+      Fail(std::string("the visit's output differs between runs on ") + SinkName(sink));
     door.push_back(d.cpuMs);
     peakKb = std::max(peakKb, d.maxRssKb);
     RunResult f = Floor(o, root, sink, transcript);

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -42,11 +45,23 @@ constexpr int kEscapeWaitMs = 50;
 constexpr double kDefaultStallLimit = 30.0;
 double gStallLimit = kDefaultStallLimit;
 // A screen that polls writable has room for at least this much more (a
-// pipe a free page, a pseudo-terminal a nearly empty queue, a socket a
-// third of its buffer), so the next bytes are written without asking
-// again: one write per byte, not a poll and a write.
+// pseudo-terminal a nearly empty queue, a socket a third of its buffer),
+// so the next bytes are written without asking again: one write per byte,
+// not a poll and a write. A pipe that polls writable has a whole free page,
+// and a file never makes a write wait.
 constexpr size_t kRoomAfterPoll = 128;
+constexpr size_t kPipeRoomAfterPoll = 4096;
+size_t gRoomAfterPoll = kRoomAfterPoll;
 size_t gRoomLeft = 0;
+
+void LearnScreenKind() {
+  struct stat st {};
+  if (fstat(STDOUT_FILENO, &st) != 0) return;
+  if (S_ISFIFO(st.st_mode)) gRoomAfterPoll = kPipeRoomAfterPoll;
+  // A file, or the null device of a board that shows no local screen.
+  if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3))
+    gRoomAfterPoll = SIZE_MAX;
+}
 
 void OnSignal(int) {
   int saved = errno;
@@ -198,6 +213,55 @@ uint8_t LetterKey(uint8_t c) {
   }
 }
 
+// The bytes LocalPutBytes could not write at once: waits for room (up to
+// the stall limit, or not at all after a signal) and writes them.
+[[gnu::noinline]] void PutBytesWaiting(const char* bytes, size_t count) {
+  size_t done = 0;
+  // Read from the clock only once a wait is needed: the clock costs about
+  // as much as the write of a byte.
+  double deadline = 0;
+  while (done < count) {
+    // Room first, so the write cannot block: the wait ends at the stall
+    // limit, or at once for a signal (after one, whatever the screen takes
+    // at once, such as "No Carrier", is still written).
+    bool signalled = gSignalled != 0;
+    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
+    int r = 1;
+    bool ready = gRoomLeft > 0 && !signalled;
+    if (!ready) {
+      nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
+      if (deadline == 0) deadline = MonotonicSeconds() + gStallLimit;
+      double left = signalled ? 0 : deadline - MonotonicSeconds();
+      int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
+      r = poll(fds, watched, ms);
+      if (r < 0 && errno == EINTR) continue;
+      ready = r > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0;
+      if (ready) gRoomLeft = gRoomAfterPoll;
+    }
+    if (ready) {
+      ssize_t n = write(STDOUT_FILENO, bytes + done, std::min(count - done, gRoomLeft));
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        gRoomLeft -= std::min(gRoomLeft, static_cast<size_t>(n));
+        deadline = 0;  // progress restarts the limit
+        continue;
+      }
+      gRoomLeft = 0;  // asked again before the next try
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    } else if (r > 0 && !signalled) {
+      continue;  // the signal pipe: the next round gives the screen one last chance
+    } else if (r == 0 && !signalled && MonotonicSeconds() < deadline) {
+      continue;
+    }
+    // The local screen is gone (a stdio caller hung up), stalled past the
+    // limit, or stalled when a signal came: stop writing to it. A caller
+    // whose screen it is counts as gone.
+    gLocalOutputBroken = true;
+    if (!gDoor.remoteCaller || signalled) gDoor.callerGone = true;
+    return;
+  }
+}
+
 }  // namespace
 
 size_t DecodeKeys(const uint8_t* in, size_t len, bool final, std::string& out) {
@@ -279,6 +343,7 @@ void ConsoleStart() {
   gStarted = true;
   SetupSignals();
   SetupTerminal();
+  LearnScreenKind();
   if (const char* limit = std::getenv("DOOR_WRITE_STALL_LIMIT")) {
     char* end = nullptr;
     double value = std::strtod(limit, &end);
@@ -316,50 +381,21 @@ void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds :
 
 void LocalPutBytes(const char* bytes, size_t count) {
   if (gLocalOutputBroken) return;
-  size_t done = 0;
-  // Read from the clock only once a wait is needed: the clock costs about
-  // as much as the write of a byte.
-  double deadline = 0;
-  while (done < count) {
-    // Room first, so the write cannot block: the wait ends at the stall
-    // limit, or at once for a signal (after one, whatever the screen takes
-    // at once, such as "No Carrier", is still written).
-    bool signalled = gSignalled != 0;
-    pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
-    int r = 1;
-    bool ready = gRoomLeft > 0 && !signalled;
-    if (!ready) {
-      nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
-      if (deadline == 0) deadline = MonotonicSeconds() + gStallLimit;
-      double left = signalled ? 0 : deadline - MonotonicSeconds();
-      int ms = left <= 0 ? 0 : static_cast<int>(std::min(left * 1000.0 + 1, 2.0e9));
-      r = poll(fds, watched, ms);
-      if (r < 0 && errno == EINTR) continue;
-      ready = r > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0;
-      if (ready) gRoomLeft = kRoomAfterPoll;
+  // Most bytes go here: room known, no signal, one write. The waiting is
+  // kept apart so that this stays a few instructions per byte.
+  if (count <= gRoomLeft && gSignalled == 0) {
+    ssize_t n = write(STDOUT_FILENO, bytes, count);
+    if (n == static_cast<ssize_t>(count)) {
+      gRoomLeft -= count;
+      return;
     }
-    if (ready) {
-      ssize_t n = write(STDOUT_FILENO, bytes + done, std::min(count - done, gRoomLeft));
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-        gRoomLeft -= std::min(gRoomLeft, static_cast<size_t>(n));
-        deadline = 0;  // progress restarts the limit
-        continue;
-      }
-      gRoomLeft = 0;  // asked again before the next try
-      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    } else if (r > 0 && !signalled) {
-      continue;  // the signal pipe: the next round gives the screen one last chance
-    } else if (r == 0 && !signalled && MonotonicSeconds() < deadline) {
-      continue;
+    if (n > 0) {
+      gRoomLeft -= static_cast<size_t>(n);
+      bytes += n;
+      count -= static_cast<size_t>(n);
     }
-    // The local screen is gone (a stdio caller hung up), stalled past the
-    // limit, or stalled when a signal came: stop writing to it. A caller
-    // whose screen it is counts as gone.
-    gLocalOutputBroken = true;
-    if (!gDoor.remoteCaller || signalled) gDoor.callerGone = true;
-    return;
   }
+  PutBytesWaiting(bytes, count);
 }
 
 bool LocalInputPending() {
@@ -379,4 +415,7 @@ void ResetLocalInput() {
   gKeys.clear();
   gDoor.localInputClosed = false;
   gLocalOutputBroken = false;
+  gRoomLeft = 0;
+  gRoomAfterPoll = kRoomAfterPoll;
+  LearnScreenKind();
 }

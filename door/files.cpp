@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -179,6 +180,19 @@ std::string FindInDirectory(const std::string& dir, const std::string& part) {
   return l == nullptr ? "" : NameInListing(*l, part);
 }
 
+// `part` of directory `dir` (empty, or ending in '/') spelled all in capitals
+// or all in small letters, as files copied from DOS and other systems
+// come: found so without listing a directory that may be very big. Capitals
+// first, since of all spellings of a name they sort first, as the listing's
+// choice does. Empty when neither is there.
+std::string InUsualCase(const std::string& dir, const std::string& part) {
+  struct stat st {};
+  for (const std::string& spelling : {UpperAscii(part), LowerAscii(part)}) {
+    if (spelling != part && lstat((dir + spelling).c_str(), &st) == 0) return spelling;
+  }
+  return "";
+}
+
 // Names already found on disk, by the name the program asked for. Only
 // names that were there are kept: a name not found yet may still be made.
 std::unordered_map<std::string, std::string>& gDiskNames = *new std::unordered_map<std::string, std::string>;
@@ -195,7 +209,8 @@ std::string FindDiskName(const std::string& name, bool& complete) {
       std::string exact = result + part;
       struct stat st {};
       if (lstat(exact.c_str(), &st) != 0) {
-        std::string found = FindInDirectory(result.empty() ? "." : result, part);
+        std::string found = InUsualCase(result, part);
+        if (found.empty()) found = FindInDirectory(result.empty() ? "." : result, part);
         if (found.empty()) {
           // A new file (or directory) takes the spelling the program uses.
           complete = false;
@@ -216,13 +231,29 @@ std::string FindDiskName(const std::string& name, bool& complete) {
 // directory changed) is forgotten and found afresh; true when there was one.
 bool ForgetStaleName(const std::string& name) { return gDiskNames.erase(name) > 0; }
 
-// Files kept open for the rest of the run, read with positioned reads.
+// A block of a kept file as read before. The wandering monsters read the
+// rooms they stand in and move to on every move, a few hundred records in a
+// few dozen blocks over a visit: each block is read from disk once, into a
+// small direct-mapped set that bounds the memory it takes.
+constexpr size_t kKeptBlockSize = 4096;
+constexpr size_t kKeptBlockSlots = 32;
+struct KeptBlock {
+  off_t index = -1;
+  size_t length = 0;
+  std::unique_ptr<uint8_t[]> bytes;
+};
+
+// Files kept open for the rest of the run, read with positioned reads. The
+// program holds the game directory's lock and replaces a file only by
+// renaming a new one over it, which drops its kept descriptor and blocks,
+// so what was read stays what is on disk.
 struct KeptFile {
   std::string path;
   int fd = -1;
   long size = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  std::vector<KeptBlock> blocks;
 };
 std::vector<KeptFile> gKept;
 
@@ -267,7 +298,7 @@ KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
   k.size = static_cast<long>(st.st_size);
   k.device = st.st_dev;
   k.inode = st.st_ino;
-  gKept.push_back(k);
+  gKept.push_back(std::move(k));
   return &gKept.back();
 }
 
@@ -284,6 +315,30 @@ size_t ReadAt(int fd, const std::string& name, uint8_t* buffer, size_t size, off
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// Reads up to `size` bytes at `offset` of a kept file through its blocks;
+// returns how many were there.
+size_t ReadKeptAt(KeptFile& k, const std::string& name, uint8_t* buffer, size_t size, off_t offset) {
+  if (k.blocks.empty()) k.blocks.resize(kKeptBlockSlots);
+  size_t done = 0;
+  while (done < size) {
+    off_t at = offset + static_cast<off_t>(done);
+    off_t index = at / static_cast<off_t>(kKeptBlockSize);
+    KeptBlock& b = k.blocks[static_cast<size_t>(index) % kKeptBlockSlots];
+    if (b.index != index) {
+      if (!b.bytes) b.bytes = std::make_unique<uint8_t[]>(kKeptBlockSize);
+      b.index = -1;
+      b.length = ReadAt(k.fd, name, b.bytes.get(), kKeptBlockSize, index * static_cast<off_t>(kKeptBlockSize));
+      b.index = index;
+    }
+    size_t within = static_cast<size_t>(at - index * static_cast<off_t>(kKeptBlockSize));
+    if (within >= b.length) break;
+    size_t n = std::min(size - done, b.length - within);
+    std::copy_n(b.bytes.get() + within, n, buffer + done);
+    done += n;
   }
   return done;
 }
@@ -381,13 +436,18 @@ long KeptFileSize(const std::string& name) {
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
   if (const std::vector<uint8_t>* staged = StagedBytes(name)) return *staged;
   int fd = OpenOrStop(name, O_RDONLY, false);
+  // Sized by the file, so a small one is not read into a big zeroed buffer;
+  // a file still growing is read to its end all the same.
+  struct stat st {};
+  size_t chunk = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
   std::vector<uint8_t> bytes;
   size_t have = 0;
   for (;;) {
-    bytes.resize(have + 65536);
-    size_t n = ReadAt(fd, name, bytes.data() + have, 65536, static_cast<off_t>(have));
+    bytes.resize(have + chunk);
+    size_t n = ReadAt(fd, name, bytes.data() + have, chunk, static_cast<off_t>(have));
     have += n;
-    if (n < 65536) break;
+    if (n < chunk) break;
+    chunk = 65536;
   }
   bytes.resize(have);
   close(fd);
@@ -408,7 +468,7 @@ void ReadRecordsOf(const std::string& name, size_t recordSize, size_t first, siz
     got = staged->size() > offset ? std::min(size, staged->size() - offset) : 0;
     std::copy_n(staged->begin() + static_cast<std::ptrdiff_t>(std::min(offset, staged->size())), got, out.begin());
   } else if (kept) {
-    got = ReadAt(KeptFileFor(name, true)->fd, name, out.data(), size, static_cast<off_t>(recordSize * first));
+    got = ReadKeptAt(*KeptFileFor(name, true), name, out.data(), size, static_cast<off_t>(recordSize * first));
   } else {
     int fd = OpenOrStop(name, O_RDONLY, false);
     got = ReadAt(fd, name, out.data(), size, static_cast<off_t>(recordSize * first));

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "door/console.h"
@@ -55,16 +56,18 @@ void SendRaw(std::string_view text) {
 }
 
 void SendText(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != ColorEscape) {
-      SendRaw(text.substr(i, 1));
-      continue;
-    }
-    ++i;  // the digit; a trailing 0x03 has none and ends the walk
+  size_t i = 0;
+  while (i < text.size()) {
+    // The plain run up to the next colour code goes out as it is.
+    size_t code = std::min(text.find(ColorEscape, i), text.size());
+    if (code > i) SendRaw(text.substr(i, code - i));
+    i = code + 1;  // past the 0x03, to its digit; a trailing one has none
     if (i >= text.size()) break;
-    if (!gDoor.ansiOn) continue;
-    int digit = HexDigitValue(text[i]);
-    if (digit >= 0) SendRaw(kColorSequences[digit]);
+    if (gDoor.ansiOn) {
+      int digit = HexDigitValue(text[i]);
+      if (digit >= 0) SendRaw(kColorSequences[digit]);
+    }
+    ++i;
   }
 }
 

@@ -183,7 +183,6 @@ bool ReadCommitFile(const std::string& file, const std::string& dir,
 }
 
 void RemoveStrays(const std::string& dir) {
-  // The listing taken here also serves the first case-blind lookups.
   for (const std::string& name : ListDirectoryEnding(dir.empty() ? "." : dir, kSavingSuffix)) {
     std::string path = JoinPath(dir, name);
     unlink(path.c_str());
@@ -193,9 +192,43 @@ void RemoveStrays(const std::string& dir) {
 
 [[noreturn]] void AbandonAndStop(const std::vector<std::string>& written, const std::string& name, int err,
                                  const char* what) {
-  for (const std::string& path : written) unlink(path.c_str());
+  // Newest first: the commit file, which names the others, goes last.
+  for (auto path = written.rbegin(); path != written.rend(); ++path) unlink(path->c_str());
   gMoment = Moment{};
   FileErrnoStop(name, err, true, what);
+}
+
+// Writes all of `text` to fd; 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// The commit file, first as the list of the new files a moment is about to
+// write (so a stop at any later step leaves them named, and the next start
+// finds them without listing the directory); open for its end line.
+int StartCommitFile(const std::string& path, std::string_view list, int& fd) {
+  if (int err = Fault("list", path)) return err;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  return WriteAll(fd, list);
+}
+
+// The end line, flushed: from here on the moment has happened.
+int EndCommitFile(int fd, const std::string& path) {
+  if (int err = Fault("commit", path)) return err;
+  if (int err = WriteAll(fd, "end\n")) return err;
+  if (int err = Fault("sync", path)) return err;
+  return fsync(fd) == 0 ? 0 : errno;
 }
 
 void CommitStaged(Moment& moment) {
@@ -207,52 +240,55 @@ void CommitStaged(Moment& moment) {
     if (abs.rfind(dirAbs + "/", 0) == 0) return abs.substr(dirAbs.size() + 1);
     return abs;
   };
+  std::vector<std::string> newPaths;
+  for (const StagedFile& f : moment.files) newPaths.push_back(f.path + "." + id + kSavingSuffix);
+  std::string commitPath = JoinPath(moment.dir, kSavingCommitFile);
 
-  // One file needs no commit file: its rename is all or nothing by itself,
-  // and a new file left by a stop before it is removed at the next start.
+  // 0. The list of what is about to be written.
+  std::string listing = "KESTRELBY SAVE " + id + "\n";
+  for (size_t i = 0; i < moment.files.size(); ++i)
+    listing += relative(newPaths[i]) + "\t" + relative(moment.files[i].path) + "\n";
+  std::vector<std::string> written = {commitPath};
+  int commitFd = -1;
+  auto stop = [&](const std::string& name, int err, const char* what) {
+    if (commitFd >= 0) close(commitFd);
+    AbandonAndStop(written, name, err, what);
+  };
+  if (int err = StartCommitFile(commitPath, listing, commitFd))
+    stop(kSavingCommitFile, err, "cannot write the commit file");
+
+  // One file needs no end line: its rename is all or nothing by itself.
   if (moment.files.size() == 1) {
+    close(commitFd);
     const StagedFile& f = moment.files.front();
-    std::vector<std::string> written = {f.path + "." + id + kSavingSuffix};
-    if (int err = WriteNewFile(written.front(), f.path, f.bytes))
+    written.push_back(newPaths.front());
+    if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes))
       AbandonAndStop(written, f.name, err, "cannot write the new file");
-    if (int err = RenameOver(written.front(), f.path))
+    if (int err = RenameOver(newPaths.front(), f.path))
       AbandonAndStop(written, f.name, err, "cannot put the new file in place");
     SyncDirectory(ParentOf(f.path));
+    if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
     NoteDirectoryChange(f.path);
     return;
   }
 
-  // 1. The new files, each flushed, then their directories.
-  std::vector<std::string> written;
-  std::vector<std::string> newPaths;
-  std::set<std::string> dirs;
-  for (const StagedFile& f : moment.files) {
-    std::string staged = f.path + "." + id + kSavingSuffix;
-    written.push_back(staged);
-    if (int err = WriteNewFile(staged, f.path, f.bytes))
-      AbandonAndStop(written, f.name, err, "cannot write the new file");
-    newPaths.push_back(staged);
+  // 1. The new files, each flushed, then their directories (the commit
+  //    file's among them, so its entry is there for sure as well).
+  std::set<std::string> dirs{ParentOf(commitPath)};
+  for (size_t i = 0; i < moment.files.size(); ++i) {
+    const StagedFile& f = moment.files[i];
+    written.push_back(newPaths[i]);
+    if (int err = WriteNewFile(newPaths[i], f.path, f.bytes)) stop(f.name, err, "cannot write the new file");
     dirs.insert(ParentOf(f.path));
   }
-  std::string commitPath = JoinPath(moment.dir, kSavingCommitFile);
-  dirs.insert(ParentOf(commitPath));
   for (const std::string& dir : dirs) {
-    if (int err = SyncDirectory(dir)) AbandonAndStop(written, moment.files.front().name, err, "cannot flush the directory");
+    if (int err = SyncDirectory(dir)) stop(moment.files.front().name, err, "cannot flush the directory");
   }
 
-  // 2. The commit file: from its flush on, the moment has happened.
-  std::string listing = "KESTRELBY SAVE " + id + "\n";
-  for (size_t i = 0; i < moment.files.size(); ++i)
-    listing += relative(newPaths[i]) + "\t" + relative(moment.files[i].path) + "\n";
-  listing += "end\n";
-  written.push_back(commitPath);
-  {
-    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(listing.data()), listing.size());
-    int err = Fault("commit", commitPath);
-    if (err == 0) err = WriteNewFile(commitPath, commitPath, bytes);
-    if (err == 0) err = SyncDirectory(ParentOf(commitPath));
-    if (err != 0) AbandonAndStop(written, kSavingCommitFile, err, "cannot write the commit file");
-  }
+  // 2. The commit file's end line.
+  if (int err = EndCommitFile(commitFd, commitPath)) stop(kSavingCommitFile, err, "cannot write the commit file");
+  close(commitFd);
+  commitFd = -1;
 
   // 3. The renames, in the order of the moment. A failure here leaves the
   //    commit file, so the next start finishes the moment.
@@ -360,11 +396,14 @@ bool FinishInterruptedSave(const std::string& dir) {
     }
     for (const std::string& d : dirs) SyncDirectory(d);
   }
+  // Every moment writes its commit file before its first new file, so
+  // without one there is nothing to clear up and the directory, however
+  // big, need not be listed.
   if (Exists(commitPath)) {
+    RemoveStrays(base);
     unlink(commitPath.c_str());
     SyncDirectory(ParentOf(commitPath));
   }
-  RemoveStrays(base);
   return complete;
 }
 

@@ -14,26 +14,31 @@
 // its own file, so no file is ever torn.
 //
 // On disk, CommitSavingMoment:
+//   0. writes the commit file (kSavingCommitFile) listing every new file
+//      and its original, before any of them exists;
 //   1. writes each new file beside its original as NAME.<id>.saving and
-//      flushes it; flushes the directory (the new files exist for sure);
-//   2. writes the commit file (kSavingCommitFile) listing every new file
-//      and its original, ending in an "end" line, flushes it and the
-//      directory: from here on the moment has happened;
+//      flushes it; flushes the directory (the new files and the commit
+//      file exist for sure);
+//   2. adds the commit file's "end" line and flushes it: from here on the
+//      moment has happened;
 //   3. renames each new file over its original, in order; flushes the
 //      directory (the renames are done for sure);
 //   4. removes the commit file.
-// Every directory flush is needed for the all-or-nothing promise: drop one
-// and a power cut can leave a commit file naming a new file that is not
-// there, or renames that undo themselves. The <id> is unique per moment, so
-// a commit file whose removal was lost never names a later moment's files.
+// A moment of one file skips steps 1's directory flush and 2: its rename is
+// all or nothing by itself. Every directory flush is needed for the
+// all-or-nothing promise: drop one and a power cut can leave a commit file
+// naming a new file that is not there, or renames that undo themselves. The
+// <id> is unique per moment, so a commit file whose removal was lost never
+// names a later moment's files.
 //
 // Every program calls FinishInterruptedSave on start, as soon as it holds
-// the game directory's lock (door/game_lock.cpp does it then): a
-// complete commit file is carried out (the renames not yet done), a torn one
-// is dropped, and every *.saving file no complete commit file names is
-// removed. A failure while staging (full disk, I/O error) removes the new
-// files and stops the program through FileErrorStop naming the file: the old
-// set is intact.
+// the game directory's lock (door/game_lock.cpp does it then). With no
+// commit file there is nothing to do (a new file never exists without
+// one). A complete commit file is carried out (the renames not yet done), an
+// unfinished one is dropped, and then every *.saving file no complete
+// commit file names is removed. A failure while staging (full disk, I/O
+// error) removes the new files and stops the program through FileErrorStop
+// naming the file: the old set is intact.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +72,8 @@ const std::vector<uint8_t>* StagedBytes(const std::string& name);
 
 // Fault injection for the crash and disk-failure tests, never set by a
 // program: called before every write, flush, rename and removal of a moment
-// with what is about to happen ("write", "sync", "syncdir", "rename",
-// "commit", "remove") and the file; a non-zero errno makes that step fail
+// with what is about to happen ("list", "write", "sync", "syncdir",
+// "commit", "rename", "remove") and the file; a non-zero errno makes that step fail
 // as if the system had returned it. The hook may also end the process.
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);

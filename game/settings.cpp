@@ -152,7 +152,9 @@ namespace {
 
 void ReadSettingsFile() {
   gSettings = GameSettings{};
-  std::string path = MatchFileName(kSettingsFile);
+  // The board's own Linux file, under its one name: a name in another case
+  // would be searched for in every visit by listing the game directory.
+  std::string path = kSettingsFile;
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return;  // no file: the built-in defaults

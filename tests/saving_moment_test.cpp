@@ -193,7 +193,9 @@ TEST_F(SavingMomentTest, StartFinishesACompleteCommitAndDropsATornOne) {
       {"commit file without its end line",
        {{"A.DAT", "old a"}, {"A.DAT.7.saving", "new a"}, {"SAVING.LST", "KESTRELBY SAVE 7\nA.DAT.7.saving\tA.DAT\n"}},
        {{"A.DAT", "old a"}}},
-      {"new files and no commit file", {{"A.DAT", "old a"}, {"A.DAT.7.saving", "new a"}}, {{"A.DAT", "old a"}}},
+      {"new files and a commit file cut short in its first line",
+       {{"A.DAT", "old a"}, {"A.DAT.7.saving", "new a"}, {"SAVING.LST", "KESTRELBY SA"}},
+       {{"A.DAT", "old a"}}},
   };
   for (const Case& c : cases) {
     WriteSet(c.left);
@@ -243,9 +245,10 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   EXPECT_EQ(Files(), (FileSet{{"A.DAT", "old a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "OLD\r\n"}}));
   EXPECT_EQ(InodeOf("A.DAT"), a);
   EXPECT_EQ(InodeOf("C.TXT"), c);
-  // One table changed: it is renamed into place alone, with no commit file
-  // and one directory flush.
-  EXPECT_EQ(gSteps, (std::map<std::string, int>{{"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}}));
+  // One table changed: it is renamed into place alone, with one directory
+  // flush; its commit file only names it (no end line, no flush).
+  EXPECT_EQ(gSteps, (std::map<std::string, int>{
+                        {"list", 1}, {"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}, {"remove", 1}}));
 
   // Nothing changed at all: nothing is written, no commit file either.
   gSteps.clear();
