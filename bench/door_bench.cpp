@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -133,6 +134,34 @@ void MakeRaw(int fd) {
   tcsetattr(fd, TCSANOW, &t);
 }
 
+// Every measured program runs on one and the same processor, and the bench
+// itself on another where there is one: processors of a shared machine
+// differ in speed from moment to moment, and the ratios compare programs,
+// not processors.
+int gMeasuredCpu = -1;
+void ChooseCpus() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  if (cpus.size() < 2) return;
+  gMeasuredCpu = cpus.back();
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  for (int c : cpus)
+    if (c != gMeasuredCpu) CPU_SET(c, &mine);
+  sched_setaffinity(0, sizeof mine, &mine);
+}
+void PinToMeasuredCpu() {
+  if (gMeasuredCpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(gMeasuredCpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 // Runs argv in dir. Keys come from keysFile on standard input, or, on a
 // serial line, from the line once the program has sent its first byte.
 RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, Sink sink,
@@ -174,6 +203,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, 
   pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
+    PinToMeasuredCpu();
     if (chdir(dir.c_str()) != 0) _exit(126);
     int in = open(keysFile.c_str(), O_RDONLY);
     if (in < 0) _exit(126);
@@ -381,6 +411,7 @@ IdleResult MeasureIdle(const Options& o, const fs::path& root) {
   if (pipe(keys) != 0) Fail("pipe");
   pid_t pid = fork();
   if (pid == 0) {
+    PinToMeasuredCpu();
     if (chdir(dir.c_str()) != 0) _exit(126);
     dup2(keys[0], 0);
     dup2(slave, 1);
@@ -482,6 +513,7 @@ int main(int argc, char** argv) {
   o.floor = fs::absolute(o.floor).string();
   o.game = fs::absolute(o.game).string();
 
+  ChooseCpus();
   Scratch scratch;
   long peakKb = 0;
   std::printf("door_game against the floor writer: a walking visit of %d moves on the starter world,\n"

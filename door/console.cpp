@@ -4,16 +4,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,17 +50,40 @@ double gStallLimit = kDefaultStallLimit;
 // not a poll and a write. A pipe that polls writable has a whole free page,
 // and a file never makes a write wait.
 constexpr size_t kRoomAfterPoll = 128;
-constexpr size_t kPipeRoomAfterPoll = 4096;
+constexpr size_t kPipePage = 4096;
 size_t gRoomAfterPoll = kRoomAfterPoll;
 size_t gRoomLeft = 0;
+// A pipe's free room is asked of the pipe itself (what it holds unread
+// against its size) rather than by poll(): once a pipe has been polled, the
+// kernel wakes its readers on every later write, which makes every byte
+// dearer for the rest of the visit. 0 when the screen is not such a pipe.
+size_t gPipeSize = 0;
 
 void LearnScreenKind() {
+  gRoomAfterPoll = kRoomAfterPoll;
+  gPipeSize = 0;
   struct stat st {};
   if (fstat(STDOUT_FILENO, &st) != 0) return;
-  if (S_ISFIFO(st.st_mode)) gRoomAfterPoll = kPipeRoomAfterPoll;
+  if (S_ISFIFO(st.st_mode)) {
+    gRoomAfterPoll = kPipePage;
+    // Bytes written one at a time share a page, except in packet mode.
+    int size = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (size > 0 && flags >= 0 && (flags & O_DIRECT) == 0) gPipeSize = static_cast<size_t>(size);
+  }
   // A file, or the null device of a board that shows no local screen.
   if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && major(st.st_rdev) == 1 && minor(st.st_rdev) == 3))
     gRoomAfterPoll = SIZE_MAX;
+}
+
+// The bytes the screen's pipe takes for sure without waiting: its size less
+// what it holds and the two pages a partly read and a partly filled buffer
+// may take up. 0 when not known.
+size_t PipeRoom() {
+  int unread = 0;
+  if (gPipeSize == 0 || ioctl(STDOUT_FILENO, FIONREAD, &unread) != 0 || unread < 0) return 0;
+  size_t taken = static_cast<size_t>(unread) + 2 * kPipePage;
+  return gPipeSize > taken ? gPipeSize - taken : 0;
 }
 
 void OnSignal(int) {
@@ -228,6 +251,10 @@ uint8_t LetterKey(uint8_t c) {
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
     int r = 1;
     bool ready = gRoomLeft > 0 && !signalled;
+    if (!ready && !signalled) {
+      gRoomLeft = PipeRoom();
+      ready = gRoomLeft > 0;
+    }
     if (!ready) {
       nfds_t watched = (!signalled && gSignalPipe[0] >= 0) ? 2 : 1;
       if (deadline == 0) deadline = MonotonicSeconds() + gStallLimit;
@@ -416,6 +443,5 @@ void ResetLocalInput() {
   gDoor.localInputClosed = false;
   gLocalOutputBroken = false;
   gRoomLeft = 0;
-  gRoomAfterPoll = kRoomAfterPoll;
   LearnScreenKind();
 }

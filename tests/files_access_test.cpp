@@ -139,6 +139,40 @@ TEST_F(FilesTest, KeptFileSeesRecordsWrittenAndNewFiles) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"rec.dat"});
 }
 
+TEST_F(FilesTest, KeptRecordsAreTheFilesBytesAcrossBlocksAndAfterAReplacement) {
+  // Records of 129 bytes over 160 KB: records straddle the 4 KB blocks the
+  // reads are kept in, and blocks 32 apart share a place in the cache.
+  constexpr size_t kSize = 129;
+  constexpr size_t kCount = 1270;
+  auto fileOf = [&](uint8_t salt) {
+    std::string bytes(kSize * kCount, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 4096 + salt) & 0xFF);
+    return bytes;
+  };
+  std::string file = fileOf(0);
+  Write("ROOMS.DAT", file);
+  const size_t order[] = {0, 31, 32, 1, 1000, 33, 0, 64, 1269, 96, 31, 1269, 1268, 2};
+  std::vector<uint8_t> out(kSize);
+  for (size_t r : order) {
+    ReadKeptRecords("ROOMS.DAT", kSize, r, 1, out);
+    ASSERT_EQ(std::string(out.begin(), out.end()), file.substr(r * kSize, kSize)) << "record " << r;
+  }
+  // Two records at once, across a block's end.
+  std::vector<uint8_t> two(2 * kSize);
+  ReadKeptRecords("ROOMS.DAT", kSize, 31, 2, two);
+  EXPECT_EQ(std::string(two.begin(), two.end()), file.substr(31 * kSize, 2 * kSize));
+
+  // A new file put in place is read afresh, not from the blocks of the old.
+  file = fileOf(1);
+  ReplaceFile("ROOMS.DAT", std::vector<uint8_t>(file.begin(), file.end()));
+  for (size_t r : order) {
+    ReadKeptRecords("ROOMS.DAT", kSize, r, 1, out);
+    ASSERT_EQ(std::string(out.begin(), out.end()), file.substr(r * kSize, kSize)) << "new, record " << r;
+  }
+  EXPECT_FILE_STOP(ReadKeptRecords("ROOMS.DAT", kSize, kCount, 1, out), kReadPastEnd,
+                   "Runtime error 100 .*ROOMS\\.DAT.*record 1271");
+}
+
 TEST_F(FilesTest, TextLinesEndInCrLfOrLfAndStopAtCtrlZ) {
   struct Case {
     std::string bytes;
