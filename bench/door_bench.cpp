@@ -50,7 +50,7 @@ const std::string kOtherPrefix = "zz-bench-other-";
 
 struct Options {
   std::string door, floor, game;
-  int runs = 15;
+  int runs = 25;
   double idleSeconds = 5;
 };
 
@@ -271,6 +271,19 @@ RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& dir, 
 // The least of the runs: other work on the machine only ever adds time.
 double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
+// The median of a[i] / b[i]: each pair ran one after the other, under the
+// same load of a shared machine, so a slow stretch of the machine slows
+// both sides of its pairs and cancels out of their ratio.
+double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  if (r.empty()) return 0;
+  std::sort(r.begin(), r.end());
+  size_t n = r.size();
+  return n % 2 == 1 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
+}
+
 struct Scratch {
   fs::path root;
   Scratch() {
@@ -307,7 +320,8 @@ RunResult Floor(const Options& o, const fs::path& root, Sink sink, const fs::pat
 }
 
 struct Ratio {
-  double door = 0, floor = 0;
+  double ratio = 0;  // the median of the paired ratios
+  double door = 0, floor = 0;  // the least of each, in ms
 };
 
 Ratio CompareWithFloor(const Options& o, const fs::path& root, Sink sink, long& peakKb) {
@@ -326,7 +340,7 @@ Ratio CompareWithFloor(const Options& o, const fs::path& root, Sink sink, long& 
     if (sink != Sink::DevNull && f.output != first.output) Fail("the floor writer sent other bytes");
     floor.push_back(f.cpuMs);
   }
-  return {Least(door), Least(floor)};
+  return {MedianRatio(door, floor), Least(door), Least(floor)};
 }
 
 // strace's summary of one visit on a pipe: calls by system call name.
@@ -517,7 +531,8 @@ int main(int argc, char** argv) {
   Scratch scratch;
   long peakKb = 0;
   std::printf("door_game against the floor writer: a walking visit of %d moves on the starter world,\n"
-              "the least CPU time of %d runs each (ratios: absolute times vary between machines)\n\n",
+              "%d runs each, one after the other: the median of the paired ratios of CPU time (absolute\n"
+              "times vary between machines; in brackets the least time of each side)\n\n",
               kMoves, o.runs);
   Row("measure", "value", "goal", "");
   struct Goal {
@@ -527,7 +542,7 @@ int main(int argc, char** argv) {
   const Goal goals[] = {{Sink::DevNull, 0}, {Sink::Pipe, 1.05}, {Sink::Pty, 1.05}, {Sink::SerialLine, 1.10}};
   for (const Goal& g : goals) {
     Ratio r = CompareWithFloor(o, scratch.root, g.sink, peakKb);
-    double ratio = r.floor > 0 ? r.door / r.floor : 0;
+    double ratio = r.ratio;
     std::string value = Fixed(ratio, 2) + "x (" + Fixed(r.door, 1) + " / " + Fixed(r.floor, 1) + " ms)";
     Row(std::string("visit CPU on ") + SinkName(g.sink), value,
         g.limit > 0 ? "within " + Fixed(g.limit, 2) + "x" : "-",
@@ -553,7 +568,7 @@ int main(int argc, char** argv) {
       plain.push_back(Visit(o, scratch.root, Sink::DevNull).cpuMs);
       large.push_back(Visit(o, scratch.root, Sink::DevNull, true, 8000).cpuMs);
     }
-    double ratio = Least(large) / Least(plain);
+    double ratio = MedianRatio(large, plain);
     Row("visit in 8,000 entries, names in other case", Fixed(ratio, 2) + "x (" + Fixed(Least(large), 1) + " / " +
                                                               Fixed(Least(plain), 1) + " ms)",
         "within 1.10x", ratio <= 1.10 ? "ok" : "OVER");

@@ -5,11 +5,11 @@
 # (as ratios), opens and system calls per move (with strace), the visit in a
 # big directory of names in another case, peak memory and idle wake-ups.
 # Not run by CI.
-#   bench/visit_bench.sh [RUNS] [IDLE_SECONDS]   (default 15 runs, 5 s)
+#   bench/visit_bench.sh [RUNS] [IDLE_SECONDS]   (default 25 runs, 5 s)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-15}
+runs=${1:-25}
 idle=${2:-5}
 build=build-bench
 

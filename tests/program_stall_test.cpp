@@ -2,6 +2,7 @@
 // ends the door at once, with the terminal restored and nothing saved, and a
 // screen that takes nothing for the stall limit counts as a caller gone.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <termios.h>
 
@@ -17,7 +18,16 @@ using serial_support::NowMs;
 
 namespace {
 
-enum class Screen { PseudoTerminal, Socket };
+enum class Screen { PseudoTerminal, Socket, Pipe };
+
+const char* NameOf(Screen s) {
+  switch (s) {
+    case Screen::PseudoTerminal: return "pseudo-terminal";
+    case Screen::Socket: return "socket";
+    case Screen::Pipe: return "pipe";
+  }
+  return "?";
+}
 
 struct StalledVisit {
   GameDir g;
@@ -25,6 +35,7 @@ struct StalledVisit {
   std::map<std::string, std::string> before = Snapshot(g.dir.path());
   int callerEnd = -1;  // never read: the stall
   int doorEnd = -1;
+  int keys[2] = {-1, -1};  // a pipe screen's keyboard: open, and silent
   termios setting{};
   pid_t pid = -1;
 
@@ -41,11 +52,16 @@ struct StalledVisit {
       setting.c_oflag |= OPOST | ONLCR;
       tcsetattr(doorEnd, TCSANOW, &setting);
       tcgetattr(doorEnd, &setting);
-    } else {
+    } else if (screen == Screen::Socket) {
       int pair[2];
       if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
       callerEnd = pair[0];
       doorEnd = pair[1];
+    } else {
+      int ends[2];
+      if (pipe2(ends, O_CLOEXEC) != 0 || pipe2(keys, O_CLOEXEC) != 0) return;
+      callerEnd = ends[0];
+      doorEnd = ends[1];
     }
     int flags = fcntl(doorEnd, F_GETFL);
     fcntl(doorEnd, F_SETFL, flags | O_NONBLOCK);
@@ -62,7 +78,7 @@ struct StalledVisit {
 
     pid = fork();
     if (pid == 0) {
-      dup2(doorEnd, 0);
+      dup2(screen == Screen::Pipe ? keys[0] : doorEnd, 0);
       dup2(doorEnd, 1);
       if (chdir(g.dir.path().c_str()) != 0) _exit(120);
       setenv("DOOR_SEED", "1", 1);
@@ -73,8 +89,8 @@ struct StalledVisit {
     }
   }
   ~StalledVisit() {
-    if (callerEnd >= 0) close(callerEnd);
-    if (doorEnd >= 0) close(doorEnd);
+    for (int fd : {callerEnd, doorEnd, keys[0], keys[1]})
+      if (fd >= 0) close(fd);
   }
 
   // The door is blocked in its first write once it has taken the line over.
@@ -92,10 +108,9 @@ struct StalledVisit {
 }  // namespace
 
 TEST(ProgramStall, ASignalEndsTheDoorWhileItsOutputIsBlocked) {
-  for (Screen screen : {Screen::PseudoTerminal, Screen::Socket}) {
+  for (Screen screen : {Screen::PseudoTerminal, Screen::Socket, Screen::Pipe}) {
     for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
-      SCOPED_TRACE(std::string(screen == Screen::Socket ? "socket" : "pseudo-terminal") + ", signal " +
-                   std::to_string(sig));
+      SCOPED_TRACE(std::string(NameOf(screen)) + ", signal " + std::to_string(sig));
       StalledVisit v(screen);
       ASSERT_GT(v.pid, 0);
       v.WaitUntilRaw();
@@ -119,8 +134,8 @@ TEST(ProgramStall, ASignalEndsTheDoorWhileItsOutputIsBlocked) {
 }
 
 TEST(ProgramStall, AScreenThatTakesNothingForTheStallLimitIsACallerGone) {
-  for (Screen screen : {Screen::PseudoTerminal, Screen::Socket}) {
-    SCOPED_TRACE(screen == Screen::Socket ? "socket" : "pseudo-terminal");
+  for (Screen screen : {Screen::PseudoTerminal, Screen::Socket, Screen::Pipe}) {
+    SCOPED_TRACE(NameOf(screen));
     StalledVisit v(screen, "0.3");
     ASSERT_GT(v.pid, 0);
     bool hung = false;
