@@ -347,34 +347,43 @@ TEST(WorldLoop, EvilMonstersAttackGoodCharactersOftenButNotAlways) {
 
 // A 12-sided roll below the threshold of the pair attacks: 600 cycles give
 // about 50 attacks for every step of the threshold above 1.
-TEST(WorldLoop, AmbushChancesFollowBothAlignments) {
-  struct Case {
-    const char* monster;
-    const char* character;
-    int threshold;
-  };
-  const std::vector<Case> cases = {
-      {"EVIL", "GOOD", 8},    {"EVIL", "NEUTRAL", 5},    {"EVIL", "EVIL", 2},
-      {"NEUTRAL", "GOOD", 6}, {"NEUTRAL", "NEUTRAL", 6}, {"NEUTRAL", "EVIL", 6},
-      {"GOOD", "GOOD", 2},    {"GOOD", "NEUTRAL", 5},    {"GOOD", "EVIL", 8},
-      {"evil", "GOOD", 0},  // compared exactly
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.monster) + " against " + c.character);
-    Fixture f;
-    f.NoRat();
-    Armored(f);
-    Untouchable(Rooted(f.Monster(3, "FIEND", 21, 10, c.monster)));
-    f.me().alignment = c.character;
-    Session s;
-    Play(s, f, Runs(4000) + "X");
-    const int cycles = static_cast<int>(Cycles(s));
-    EXPECT_GT(cycles, 500);
-    const int attacks = static_cast<int>(Count(s.out(), "The FIEND Attacks you!\r\n"));
-    const int expected = c.threshold > 0 ? cycles * (c.threshold - 1) / 12 : 0;
-    EXPECT_NEAR(attacks, expected, cycles / 15);
-  }
+struct AmbushCase {
+  const char* monster;
+  const char* character;
+  int threshold;
+  const char* name;
+};
+const AmbushCase kAmbushCases[] = {
+    {"EVIL", "GOOD", 8, "EvilAgainstGood"},          {"EVIL", "NEUTRAL", 5, "EvilAgainstNeutral"},
+    {"EVIL", "EVIL", 2, "EvilAgainstEvil"},          {"NEUTRAL", "GOOD", 6, "NeutralAgainstGood"},
+    {"NEUTRAL", "NEUTRAL", 6, "NeutralAgainstNeutral"}, {"NEUTRAL", "EVIL", 6, "NeutralAgainstEvil"},
+    {"GOOD", "GOOD", 2, "GoodAgainstGood"},          {"GOOD", "NEUTRAL", 5, "GoodAgainstNeutral"},
+    {"GOOD", "EVIL", 8, "GoodAgainstEvil"},
+    {"evil", "GOOD", 0, "AlignmentComparedExactly"},
+};
+
+// One case a test, so that the cases (thousands of cycles each) run side by
+// side.
+class WorldLoopAmbush : public ::testing::TestWithParam<AmbushCase> {};
+
+TEST_P(WorldLoopAmbush, ChancesFollowBothAlignments) {
+  const AmbushCase& c = GetParam();
+  Fixture f;
+  f.NoRat();
+  Armored(f);
+  Untouchable(Rooted(f.Monster(3, "FIEND", 21, 10, c.monster)));
+  f.me().alignment = c.character;
+  Session s;
+  Play(s, f, Runs(4000) + "X");
+  const int cycles = static_cast<int>(Cycles(s));
+  EXPECT_GT(cycles, 500);
+  const int attacks = static_cast<int>(Count(s.out(), "The FIEND Attacks you!\r\n"));
+  const int expected = c.threshold > 0 ? cycles * (c.threshold - 1) / 12 : 0;
+  EXPECT_NEAR(attacks, expected, cycles / 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(Alignments, WorldLoopAmbush, ::testing::ValuesIn(kAmbushCases),
+                         [](const ::testing::TestParamInfo<AmbushCase>& param) { return std::string(param.param.name); });
 
 // The loop saves the world itself when the turns run out or the character
 // dies; the caller then hangs up in the main menu, so the end of the visit
