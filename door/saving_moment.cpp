@@ -272,20 +272,18 @@ void CommitStaged(Moment& moment) {
     return;
   }
 
-  // 1. The new files, each flushed, then their directories (the commit
-  //    file's among them, so its entry is there for sure as well).
-  std::set<std::string> dirs{ParentOf(commitPath)};
+  // 1. The new files, each flushed. The flush of a new file makes its name
+  //    lasting as well (on the journalling file systems the game runs on),
+  //    so no directory flush is needed before the commit.
+  std::set<std::string> dirs;
   for (size_t i = 0; i < moment.files.size(); ++i) {
     const StagedFile& f = moment.files[i];
     written.push_back(newPaths[i]);
     if (int err = WriteNewFile(newPaths[i], f.path, f.bytes)) stop(f.name, err, "cannot write the new file");
     dirs.insert(ParentOf(f.path));
   }
-  for (const std::string& dir : dirs) {
-    if (int err = SyncDirectory(dir)) stop(moment.files.front().name, err, "cannot flush the directory");
-  }
 
-  // 2. The commit file's end line.
+  // 2. The commit file's end line, flushed with the file.
   if (int err = EndCommitFile(commitFd, commitPath)) stop(kSavingCommitFile, err, "cannot write the commit file");
   close(commitFd);
   commitFd = -1;
@@ -296,7 +294,8 @@ void CommitStaged(Moment& moment) {
     if (int err = RenameOver(newPaths[i], moment.files[i].path))
       FileErrnoStop(moment.files[i].name, err, true, "cannot put the new file in place");
   }
-  // The moment is done whatever the flushes below report.
+  // The one directory flush: the renames are lasting before the commit file
+  // that would redo them goes. The moment is done whatever it reports.
   for (const std::string& dir : dirs) SyncDirectory(dir);
 
   // 4. The commit file goes; the unique id keeps a resurrected one harmless.

@@ -17,19 +17,19 @@
 //   0. writes the commit file (kSavingCommitFile) listing every new file
 //      and its original, before any of them exists;
 //   1. writes each new file beside its original as NAME.<id>.saving and
-//      flushes it; flushes the directory (the new files and the commit
-//      file exist for sure);
+//      flushes it;
 //   2. adds the commit file's "end" line and flushes it: from here on the
 //      moment has happened;
 //   3. renames each new file over its original, in order; flushes the
 //      directory (the renames are done for sure);
 //   4. removes the commit file.
-// A moment of one file skips steps 1's directory flush and 2: its rename is
-// all or nothing by itself. Every directory flush is needed for the
-// all-or-nothing promise: drop one and a power cut can leave a commit file
-// naming a new file that is not there, or renames that undo themselves. The
-// <id> is unique per moment, so a commit file whose removal was lost never
-// names a later moment's files.
+// A moment of one file skips step 2: its rename is all or nothing by
+// itself. A file's flush makes its data and, on the journalling file systems
+// Linux boards use (ext4, XFS, btrfs), its name lasting, so the new files and
+// the commit file are there for sure once flushed; renames are changes of
+// the directory alone, hence its one flush before the commit file goes.
+// The <id> is unique per moment, so a commit file whose removal was lost
+// never names a later moment's files.
 //
 // Every program calls FinishInterruptedSave on start, as soon as it holds
 // the game directory's lock (door/game_lock.cpp does it then). With no

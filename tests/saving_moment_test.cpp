@@ -250,6 +250,21 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   EXPECT_EQ(gSteps, (std::map<std::string, int>{
                         {"list", 1}, {"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}, {"remove", 1}}));
 
+  // Two tables changed: each new file and the commit file flushed, and the
+  // directory once, after the renames.
+  gSteps.clear();
+  SetFileFaultHookForTests(CountStep);
+  BeginSavingMoment();
+  ReplaceFile("A.DAT", Bytes("two a"));
+  ReplaceFile("C.TXT", Bytes("two c"));
+  CommitSavingMoment();
+  SetFileFaultHookForTests(nullptr);
+  EXPECT_EQ(gSteps, (std::map<std::string, int>{{"list", 1}, {"write", 2}, {"sync", 3}, {"commit", 1},
+                                                {"rename", 2}, {"syncdir", 1}, {"remove", 1}}));
+  EXPECT_EQ(Files(), (FileSet{{"A.DAT", "two a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "two c"}}));
+  ReplaceFile("A.DAT", Bytes("old a"));
+  ReplaceFile("C.TXT", Bytes("OLD\r\n"));
+
   // Nothing changed at all: nothing is written, no commit file either.
   gSteps.clear();
   SetFileFaultHookForTests(CountStep);
