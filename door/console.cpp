@@ -240,6 +240,7 @@ uint8_t LetterKey(uint8_t c) {
 // the stall limit, or not at all after a signal) and writes them.
 [[gnu::noinline]] void PutBytesWaiting(const char* bytes, size_t count) {
   size_t done = 0;
+  bool refused = false;
   // Read from the clock only once a wait is needed: the clock costs about
   // as much as the write of a byte.
   double deadline = 0;
@@ -251,7 +252,8 @@ uint8_t LetterKey(uint8_t c) {
     pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {gSignalPipe[0], POLLIN, 0}};
     int r = 1;
     bool ready = gRoomLeft > 0 && !signalled;
-    if (!ready && !signalled) {
+    // (Not after the pipe refused a write: its size may have changed since.)
+    if (!ready && !signalled && !refused) {
       gRoomLeft = PipeRoom();
       ready = gRoomLeft > 0;
     }
@@ -274,6 +276,7 @@ uint8_t LetterKey(uint8_t c) {
         continue;
       }
       gRoomLeft = 0;  // asked again before the next try
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) refused = true;
       if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     } else if (r > 0 && !signalled) {
       continue;  // the signal pipe: the next round gives the screen one last chance
