@@ -542,7 +542,7 @@ int main(int argc, char** argv) {
   const Goal goals[] = {{Sink::DevNull, 0}, {Sink::Pipe, 1.05}, {Sink::Pty, 1.05}, {Sink::SerialLine, 1.10}};
   for (const Goal& g : goals) {
     Ratio r = CompareWithFloor(o, scratch.root, g.sink, peakKb);
-    double ratio = r.ratio;
+    const double ratio = r.ratio;
     std::string value = Fixed(ratio, 2) + "x (" + Fixed(r.door, 1) + " / " + Fixed(r.floor, 1) + " ms)";
     Row(std::string("visit CPU on ") + SinkName(g.sink), value,
         g.limit > 0 ? "within " + Fixed(g.limit, 2) + "x" : "-",

@@ -87,6 +87,19 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Writes all of `text` to fd; 0 or the errno of the failure.
+int WriteAll(int fd, std::string_view text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 // Writes and flushes a whole new file; 0 or the errno of the failure.
 int WriteNewFile(const std::string& path, const std::string& replaces, std::span<const uint8_t> bytes) {
   if (int err = Fault("write", replaces)) return err;
@@ -106,21 +119,7 @@ int WriteNewFile(const std::string& path, const std::string& replaces, std::span
   } else {
     fchmod(fd, NewFileMode());
   }
-  int err = 0;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      break;
-    }
-    if (n == 0) {
-      err = ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  int err = WriteAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (err == 0) err = Fault("sync", replaces);
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
@@ -198,19 +197,6 @@ void RemoveStrays(const std::string& dir) {
   FileErrnoStop(name, err, true, what);
 }
 
-// Writes all of `text` to fd; 0 or the errno of the failure.
-int WriteAll(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // The commit file, first as the list of the new files a moment is about to
 // write (so a stop at any later step leaves them named, and the next start
 // finds them without listing the directory); open for its end line.
@@ -260,12 +246,11 @@ void CommitStaged(Moment& moment) {
   // One file needs no end line: its rename is all or nothing by itself.
   if (moment.files.size() == 1) {
     close(commitFd);
+    commitFd = -1;
     const StagedFile& f = moment.files.front();
     written.push_back(newPaths.front());
-    if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes))
-      AbandonAndStop(written, f.name, err, "cannot write the new file");
-    if (int err = RenameOver(newPaths.front(), f.path))
-      AbandonAndStop(written, f.name, err, "cannot put the new file in place");
+    if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes)) stop(f.name, err, "cannot write the new file");
+    if (int err = RenameOver(newPaths.front(), f.path)) stop(f.name, err, "cannot put the new file in place");
     SyncDirectory(ParentOf(f.path));
     if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
     NoteDirectoryChange(f.path);

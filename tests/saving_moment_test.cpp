@@ -225,6 +225,16 @@ int CountStep(const char* step, const std::string&) {
   return 0;
 }
 
+// The steps of the moments `save` makes.
+template <typename F>
+std::map<std::string, int> StepsOf(F save) {
+  gSteps.clear();
+  SetFileFaultHookForTests(CountStep);
+  save();
+  SetFileFaultHookForTests(nullptr);
+  return gSteps;
+}
+
 ino_t InodeOf(const std::string& name) {
   struct stat st {};
   return stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -234,47 +244,44 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   WriteSet(kOld);
   const ino_t a = InodeOf("A.DAT");
   const ino_t c = InodeOf("C.TXT");
-  gSteps.clear();
-  SetFileFaultHookForTests(CountStep);
-  BeginSavingMoment();
-  ReplaceFile("a.dat", Bytes("old a"));                 // the same bytes
-  WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));       // changed
-  ReplaceTextFile("c.txt", {"OLD"});                    // the same bytes
-  CommitSavingMoment();
-  SetFileFaultHookForTests(nullptr);
+  const std::map<std::string, int> oneChanged = StepsOf([] {
+    BeginSavingMoment();
+    ReplaceFile("a.dat", Bytes("old a"));                 // the same bytes
+    WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));       // changed
+    ReplaceTextFile("c.txt", {"OLD"});                    // the same bytes
+    CommitSavingMoment();
+  });
   EXPECT_EQ(Files(), (FileSet{{"A.DAT", "old a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "OLD\r\n"}}));
   EXPECT_EQ(InodeOf("A.DAT"), a);
   EXPECT_EQ(InodeOf("C.TXT"), c);
   // One table changed: it is renamed into place alone, with one directory
   // flush; its commit file only names it (no end line, no flush).
-  EXPECT_EQ(gSteps, (std::map<std::string, int>{
-                        {"list", 1}, {"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}, {"remove", 1}}));
+  EXPECT_EQ(oneChanged, (std::map<std::string, int>{
+                            {"list", 1}, {"write", 1}, {"sync", 1}, {"rename", 1}, {"syncdir", 1}, {"remove", 1}}));
 
   // Two tables changed: each new file and the commit file flushed, and the
   // directory once, after the renames.
-  gSteps.clear();
-  SetFileFaultHookForTests(CountStep);
-  BeginSavingMoment();
-  ReplaceFile("A.DAT", Bytes("two a"));
-  ReplaceFile("C.TXT", Bytes("two c"));
-  CommitSavingMoment();
-  SetFileFaultHookForTests(nullptr);
-  EXPECT_EQ(gSteps, (std::map<std::string, int>{{"list", 1}, {"write", 2}, {"sync", 3}, {"commit", 1},
-                                                {"rename", 2}, {"syncdir", 1}, {"remove", 1}}));
+  EXPECT_EQ(StepsOf([] {
+              BeginSavingMoment();
+              ReplaceFile("A.DAT", Bytes("two a"));
+              ReplaceFile("C.TXT", Bytes("two c"));
+              CommitSavingMoment();
+            }),
+            (std::map<std::string, int>{{"list", 1}, {"write", 2}, {"sync", 3}, {"commit", 1},
+                                        {"rename", 2}, {"syncdir", 1}, {"remove", 1}}));
   EXPECT_EQ(Files(), (FileSet{{"A.DAT", "two a"}, {"B.DAT", "11XX334455"}, {"C.TXT", "two c"}}));
   ReplaceFile("A.DAT", Bytes("old a"));
   ReplaceFile("C.TXT", Bytes("OLD\r\n"));
 
   // Nothing changed at all: nothing is written, no commit file either.
-  gSteps.clear();
-  SetFileFaultHookForTests(CountStep);
-  BeginSavingMoment();
-  ReplaceFile("A.DAT", Bytes("old a"));
-  ReplaceFile("B.DAT", Bytes("11XX334455"));
-  CommitSavingMoment();
-  ReplaceFile("C.TXT", Bytes("OLD\r\n"));  // a moment of its own
-  SetFileFaultHookForTests(nullptr);
-  EXPECT_EQ(gSteps, (std::map<std::string, int>{}));
+  EXPECT_EQ(StepsOf([] {
+              BeginSavingMoment();
+              ReplaceFile("A.DAT", Bytes("old a"));
+              ReplaceFile("B.DAT", Bytes("11XX334455"));
+              CommitSavingMoment();
+              ReplaceFile("C.TXT", Bytes("OLD\r\n"));  // a moment of its own
+            }),
+            (std::map<std::string, int>{}));
 
   // A one-file moment killed at any of its steps leaves the old file or the
   // new one, and the next start leaves nothing else.
