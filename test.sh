@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test (KESTRELBY_JOBS sets the parallel jobs).
 #   ./test.sh             in build/
 #   ./test.sh --sanitize  in build-asan/, with AddressSanitizer and
 #                         UndefinedBehaviorSanitizer
@@ -27,7 +27,7 @@ case "${1:-}" in
 esac
 
 scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTRELBY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B "$build" "${options[@]}"
 cmake --build "$build" -j"$jobs"
 cd "$build"
