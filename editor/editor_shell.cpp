@@ -12,10 +12,10 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
-#include "editor/editor.h"
+#include "editor/editing.h"
+#include "editor/editor_shell.h"
+#include "editor/editors.h"
 #include "game/settings.h"
-
-EditorState ed;
 
 namespace {
 
@@ -39,14 +39,6 @@ void RunNewMapAction(int action) {
 }
 
 }  // namespace
-
-std::string TypedText(int maxLength) {
-  std::string text;
-  InputUpper(text, maxLength);
-  return text;
-}
-
-int16_t TypedNumber() { return Sat16(InputNumber("")); }
 
 void CreateEmptyRooms() {
   // Opened for update: the file must exist, and rooms past 5000 stay.
