@@ -2,7 +2,7 @@
 #include "door/color_text.h"
 #include "door/output.h"
 #include "door/runtime.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 

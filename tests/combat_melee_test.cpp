@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/small_files.h"
-#include "game/melee_combat.h"
+#include "game/combat/melee_combat.h"
 #include "tests/combat_fixture.h"
 #include "tests/harness/capture.h"
 
