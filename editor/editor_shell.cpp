@@ -25,8 +25,8 @@ constexpr int kNewMapRooms = 5000;
 // proves nothing; only the board's own word that this is the sysop counts.
 void RefuseAllButTheSysop() {
   if (gDoor.drop.sysopCaller) return;
-  SendLine("^C4The world editor is for the sysop only."_c);
-  EndProgram(1);
+  gDoor.ansiOn = gDoor.drop.ansiCapable;
+  RefuseAndEnd("^C4The world editor is for the sysop only."_c, 1);
 }
 
 void RunNewMapAction(int action) {
