@@ -1,7 +1,7 @@
 // world_editor: the sysop's world editor, started by the BBS with a drop file.
 #include "door/command_line.h"
 #include "door/runtime.h"
-#include "editor/editor.h"
+#include "editor/editor_shell.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"The sysop's editor of the world in the game directory (the current directory): rooms,\n"
