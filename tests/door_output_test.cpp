@@ -94,7 +94,7 @@ TEST_F(DoorOutput, LineHelpers) {
   EXPECT_EQ(out.Take(), std::string("a\0b", 3));
   gDoor.ansiOn = false;
   ClearScreen();
-  EXPECT_EQ(out.Take(), kEsc + "[2J");
+  EXPECT_EQ(out.Take(), kEsc + "[2J" + kEsc + "[H");  // home too: xterm and tmux do not home on 2J
   LocalLine("No Carrier");
   EXPECT_EQ(out.Take(), "No Carrier\r\n");
 }

@@ -358,14 +358,21 @@ TEST(TelnetDecoder, TakesCommandsOutOfTheCallersBytes) {
 // ------------------------------------------------------- one node at a time
 
 TEST(ProgramBoards, SecondNodeIsToldTheGameIsInUseAndNothingChanges) {
-  for (bool ansi : {false, true}) {
+  struct Case {
+    bool ansi;
+    std::string keys;  // a key ends the wait for the line to be read
+  };
+  for (const Case& c : std::vector<Case>{{false, kQuickVisit}, {true, kQuickVisit}, {false, ""}}) {
+    const bool ansi = c.ansi;
     GameDir g;
     DropFileFields f;
     f.ansi = ansi;
     std::string drop = g.Write(f);
     const auto before = Snapshot(g.dir.path());
     HeldLock other(g.dir.path());
-    RunResult r = RunDoorGame(g.dir.path(), drop, kQuickVisit);
+    // Without a key the door still ends by itself once the line had its time.
+    RunResult r = RunDoorGame(g.dir.path(), drop, c.keys);
+    EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     const std::string line = "The game is in use on another node.  Please try again in a few minutes.\r\n";
     EXPECT_EQ(r.transcript, (ansi ? Colour('4') : std::string()) + line) << Printable(r.transcript);

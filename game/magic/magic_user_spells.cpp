@@ -10,7 +10,8 @@
 #include "door/random.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/magic/magic_user_spells.h"
+#include "game/magic/spell_effects.h"
 
 namespace {
 

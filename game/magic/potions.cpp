@@ -10,7 +10,7 @@
 #include "door/random.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/magic/spell_effects.h"
 
 namespace {
 

@@ -1,45 +1,7 @@
-// The spell book, the spells of the two casting classes and the effects
-// they share with potions and words of power.
+// The spell book: the caster picks a spell by its code and the spell of
+// the character's class with that slot's number is cast.
 #pragma once
-
-#include <string_view>
-
-#include "data/character.h"
 
 // In a fight: the to-hit roll of the round and the opponent armor class.
 // From the world commands both name one scratch value.
 void CastSpell(int& toHit, int& opponentArmorClass);
-
-// Spell 1-22 of a magic user or a cleric (the slot number of the book).
-void CastMagicUserSpell(int spell, int& toHit, int& opponentArmorClass);
-void CastClericSpell(int spell, int& toHit, int& opponentArmorClass);
-
-// Shared effects.
-
-// Index 0-4 of the first empty effect slot, or -1 when all are taken.
-int FreeEffectSlot();
-// Spends `cost` spell points; false, with nothing spent, when too few.
-bool SpendSpellPoints(int cost);
-// A spell stands in for the weapon: the own one is kept aside for the
-// round (a fight gives it back when the round ends).
-void StandInWeapon(std::string_view weapon, int damage, int bonus);
-// Marks the bonus of each carried magic weapon in its name: +2 LONG SWORD.
-void IdentifyWeapons();
-// The flash that lights the dark rooms.
-void CastLight();
-void CastWaterWalking();
-// Up to `points` hit points back, never above the maximum.
-void Heal(int points);
-// Room n exists in ROOMS.DAT.
-bool RoomInWorld(int room);
-// A few rooms up or down from `room`; a draw that would leave the world
-// stays where it is. The caller loads the room it returns.
-int TeleportFrom(int room);
-// The Fly menu: the town's room after its arrival line, or 0 for Quit (or
-// a town that this world does not have).
-int FlyToTown();
-
-// The character as it is stored: without the strength spell's bonus.
-CharacterRecord CharacterAsSaved();
-// At the end of the visit: the strength spell's bonus is taken back.
-void TakeBackStrengthSpell();

@@ -26,7 +26,7 @@
 #include "game/visit/main_menu.h"
 #include "game/session.h"
 #include "game/settings.h"
-#include "game/magic/spells.h"
+#include "game/magic/spell_effects.h"
 
 namespace {
 

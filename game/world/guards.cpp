@@ -12,7 +12,7 @@
 #include "game/combat/melee_combat.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/magic/spell_effects.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "door/output.h"
 #include "door/random.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/magic/spell_effects.h"
 
 namespace {
 

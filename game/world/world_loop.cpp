@@ -26,7 +26,7 @@
 #include "game/world/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/magic/spell_effects.h"
 #include "game/town/tavern.h"
 #include "game/world/traps.h"
 #include "game/town/weapon_shop.h"

@@ -1,7 +1,5 @@
-// world_editor: the sysop's door program for building the world. One run
-// reads the drop file, refuses anyone but the sysop, offers the hidden
-// new-map prompt, loads the editable tables, runs one editor at a time from
-// the main menu and writes the tables back when the sysop quits.
+// What every editor of world_editor stands on: the run's state and the
+// typed answers. The shell fills the state; nothing here calls an editor.
 #pragma once
 
 #include <cstdint>
@@ -33,26 +31,6 @@ struct EditorState {
 };
 
 extern EditorState ed;
-
-// The program: returns after the tables are written back and the closing
-// line has been answered; ends with exit code 1 for anyone but the sysop.
-void RunWorldEditor(int argc, char** argv);
-void EditorMainMenu();
-void ShowLoginScreen();
-
-// The new-map actions, run before anything is loaded.
-void CreateEmptyRooms();
-void ClearNpcSpeech();
-void ClearMonsters();
-
-void RoomEditor();
-void WriteExtendedDescription(int room);
-void MonsterCreator();
-void WeaponEditor();
-void ArmorEditor();
-void NpcSpeechEditor();
-void PlayerEditor();
-void TrapEditor();
 
 // InputUpper of at most maxLength characters, returned.
 std::string TypedText(int maxLength);
