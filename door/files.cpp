@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "door/door_state.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
@@ -354,6 +355,7 @@ void FileErrorStop(const std::string& name, int code, const std::string& detail)
   std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
                      ") on file " + name;
   if (!detail.empty()) text += ": " + detail;
+  gDoor.stopReason = "run-time error " + std::to_string(code) + " (" + DescribeCode(code) + ") on file " + name;
   LocalLine(text);
   EndProgram(code);
 }

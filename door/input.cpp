@@ -19,6 +19,7 @@
 #include "door/runtime.h"
 #include "door/serial.h"
 #include "door/text.h"
+#include "door/time_limit.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ namespace {
 // key is there, and the wait is one poll with that deadline.
 uint8_t WaitKeySince(double start) {
   for (;;) {
+    // The board's time limit ends a wait as the idle limit does.
+    if (BoardSecondsLeft() <= 0) EndBoardTime();
     uint8_t key = ReadKeyIfAny();
     if (key != 0) return key;
     CheckCarrier();
@@ -111,13 +114,16 @@ uint8_t WaitKeySince(double start) {
       gDoor.idleTimedOut = true;
       CheckCarrier();
     }
-    WaitForInput(left);
+    WaitForInput(std::min(left, BoardSecondsLeft()));
   }
 }
 
 }  // namespace
 
-uint8_t WaitKey() { return WaitKeySince(std::nan("")); }
+uint8_t WaitKey() {
+  BoardTimeWarning();
+  return WaitKeySince(std::nan(""));
+}
 
 char GetKeyFrom(std::string_view allowed) {
   if (allowed.empty()) return '\0';
@@ -146,6 +152,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   if (maxLength > 255) maxLength = 255;
   const size_t limit = static_cast<size_t>(maxLength);
   CheckCarrier();
+  BoardTimeWarning();
   buffer.clear();
   double start = gIdleClock();
   for (;;) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "door/clock.h"
 #include "door/console.h"
 #include "door/door_state.h"
 #include "door/output.h"
@@ -64,6 +65,7 @@ void DoorStart() {
   gDoor.remoteCaller = false;
   gDoor.idleTimedOut = false;
   gDoor.callerGone = false;
+  gDoor.programStartClock = MonotonicSeconds();
   ConsoleStart();
   AddExitStep(DoorExit);
 }
@@ -94,6 +96,7 @@ void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** arg
   try {
     program(argc, argv);
   } catch (const std::exception& fault) {
+    gDoor.stopReason = "run-time error 201 (range check error)";
     LocalLine(std::string("Runtime error 201 (range check error): ") + fault.what());
     EndProgram(kRangeCheckError);
   }

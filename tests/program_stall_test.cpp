@@ -128,7 +128,7 @@ TEST(ProgramStall, ASignalEndsTheDoorWhileItsOutputIsBlocked) {
         EXPECT_EQ(after.c_iflag, v.setting.c_iflag);
         EXPECT_EQ(after.c_oflag, v.setting.c_oflag);
       }
-      EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+      EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
     }
   }
 }
@@ -142,6 +142,6 @@ TEST(ProgramStall, AScreenThatTakesNothingForTheStallLimitIsACallerGone) {
     int code = serial_support::WaitForExit(v.pid, &hung);
     ASSERT_FALSE(hung);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
   }
 }

@@ -196,6 +196,6 @@ TEST(TownMessages, AMissingBoardFileStopsTheVisitUnsaved) {
   const harness::RunResult r = harness::RunDoorGame(g.dir.path(), drop, "     E     OMPX", true);
   EXPECT_EQ(r.exitCode, 2) << r.errors;
   EXPECT_EQ(Count(r.transcript, "Message Base Menu"), 0u);
-  std::vector<std::string> changed = harness::ChangedFiles(before, harness::Snapshot(g.dir.path()));
+  std::vector<std::string> changed = harness::ChangedGameFiles(before, harness::Snapshot(g.dir.path()));
   EXPECT_EQ(changed, std::vector<std::string>{}) << harness::Printable(r.transcript);
 }

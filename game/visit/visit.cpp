@@ -4,6 +4,7 @@
 // never reaches the write-back, so it saves nothing.
 #include "game/visit/visit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,13 +16,17 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
+#include "door/board_log.h"
+#include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/dropfile.h"
 #include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/random.h"
+#include "door/runtime.h"
 #include "door/saving_moment.h"
+#include "door/time_limit.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
 #include "game/session.h"
@@ -62,6 +67,16 @@ void GameResetPrompt() {
   RunResetAction(ResetActionFor(typed, gSettings));
 }
 
+// The board's log: how the visit ended and, once the character was found,
+// the turns it used. Runs as an exit step, however the visit ends.
+void LogVisitEnd() {
+  std::string line = "Kestrelby: " + gDoor.drop.userAlias + " left the game (" +
+                     std::string(HowProgramEnds(gs.visitQuit ? "quit" : "")) + ")";
+  if (!gs.logCharacter.empty())
+    line += ", " + std::to_string(std::max(0, gs.logTurnsAtStart - gs.visitTurns)) + " turns used";
+  AppendBoardLog(line);
+}
+
 // The opening screen, byte by byte (colour codes inside it show their digit).
 void ShowOpeningScreen() { SendScreenBytes(gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt"); }
 
@@ -76,6 +91,8 @@ void RunVisit(int argc, char** argv) {
   ReadDropFile(argc, argv);
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
+  AddExitStep(LogVisitEnd);
+  if (gSettings.callerTimeLimit) StartBoardTimeLimit(gDoor.drop.secondsLeft);
 
   // 3-4. Chance, room display options, colour.
   SeedRandomFromClock();
@@ -125,9 +142,19 @@ void RunVisit(int argc, char** argv) {
   gs.visitTurns = gs.character.turnsLeft;
   gs.visitRoom = gs.character.location;
   RecomputeWeightLeft(gs.character);
+  gs.logCharacter = gs.character.alias;
+  gs.logTurnsAtStart = gs.visitTurns;
+  AppendBoardLog("Kestrelby: " + gDoor.drop.userAlias + " began a visit as " + gs.logCharacter);
 
-  // 13. The main menu, until the caller quits.
-  MainMenu(gs.visitTurns, gs.visitRoom);
+  // 13. The main menu, until the caller quits or the time on the board is
+  //     up, which ends the visit as the quit does.
+  gDoor.boardTimeUpSaves = true;
+  try {
+    MainMenu(gs.visitTurns, gs.visitRoom);
+  } catch (const BoardTimeUp&) {
+    SendLine("^CEExiting Program, Returning to BBS"_c);
+  }
+  gDoor.boardTimeUpSaves = false;
 
   // 14. The strength spell's bonus is not kept past the visit: every cast
   //     is taken back, whatever became of its effect slot since.
@@ -143,6 +170,7 @@ void RunVisit(int argc, char** argv) {
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
+  gs.visitQuit = true;
 
   // 17. Closing screen.
   ShowFile("PICTURE.ANS");
