@@ -322,9 +322,10 @@ void FightEnd(CombatOpponent& o) {
       o.armorClass = Less(o.armorClass, 1);
     } else if (effect == rules::kEffectProtection) {
       effect.clear();
-      o.armorClass = Sat16(static_cast<long long>(o.armorClass) + gs.spellRoll);
     }
   }
+  o.armorClass = Sat16(static_cast<long long>(o.armorClass) + gs.protectionTaken);
+  gs.protectionTaken = 0;
 }
 
 void Round(Fight& f) {
@@ -450,6 +451,7 @@ void MeleeCombat(CombatOpponent& opponent) {
   if (c.condition == "INVISIBLE") c.condition.clear();
   gs.round.opponentWounded = false;
   gs.spellRoll = 0;
+  gs.protectionTaken = 0;
   gs.roundSpell.clear();
   ClearStash();
   if (c.equippedWeapon.empty() && c.equippedArmor.empty()) {
