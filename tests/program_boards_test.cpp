@@ -157,7 +157,8 @@ TEST(ProgramBoards, DoorSysCallers) {
       {"lower-case port, LF", {{1, "com2:"}}, "", "TESTER", false, false},
       {"no alias: the name", {{36, ""}}, "", "Jane Caller", false, false},
       {"colour", {{20, "GR"}}, "", "TESTER", true, false},
-      {"the sysop by name", {{10, "SAM SYSOP"}}, "", "TESTER", false, true},
+      // A caller may type any name; only the board's security level counts.
+      {"a caller named as the sysop", {{10, "SAM SYSOP"}}, "", "TESTER", false, false},
       {"level below the default", {{15, "254"}}, "", "TESTER", false, false},
       {"level at the default", {{15, "255"}}, "", "TESTER", false, true},
       {"level at the setting", {{15, "100"}}, "[board]\nsysop_level = 100\n", "TESTER", false, true},
@@ -239,7 +240,7 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
   std::vector<std::string> badPort = DoorSysLines("Jane", "JANE");
   badPort[0] = "LPT1:";
   std::vector<std::string> badDoor32 = Door32Lines(7, 0, "Jane", "JANE");
-  std::vector<std::string> notSocket = Door32Lines(2, 0, "Jane", "JANE");
+  std::vector<std::string> notSocket = Door32Lines(2, 2, "Jane", "JANE");  // standard error, a pipe
   const std::vector<Case> cases = {
       {"DOOR.SYS", Lines(shortDoorSys), 1, "Parameter file NOT found/read (ie. CHAIN.TXT)."},
       {"DOOR.SYS", Lines(badPort), 106, "line 1"},
@@ -254,7 +255,10 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
     const auto before = Snapshot(g.dir.path());
     RunResult r = Play(g, c.name, c.text, kQuickVisit);
     EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
-    EXPECT_NE((r.transcript + r.errors).find(c.message), std::string::npos) << Printable(r.transcript);
+    // Standard output may be the caller's: the fault, with the board's
+    // paths in it, is for the sysop alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& n : changed) EXPECT_EQ(n, c.name);
   }
@@ -342,6 +346,20 @@ TEST(ProgramBoards, Door32CallerPlaysOverTheSocket) {
   EXPECT_NE(seen[0].find("Welcome \xFF\xFF to Kestrelby"), std::string::npos) << Printable(seen[0]);
   EXPECT_EQ(Undoubled(seen[0]), local[0].transcript);
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// A board that keeps the socket itself writes -1 (or 0) for it and runs the
+// door on standard I/O.
+TEST(ProgramBoards, Door32WithoutASocketPlaysOnStandardIo) {
+  for (int handle : {-1, 0}) {
+    SCOPED_TRACE(handle);
+    GameDir g;
+    RunResult r = Play(g, "DOOR32.SYS", Lines(Door32Lines(2, handle, "Jane Caller", "TESTER")), kQuickVisit);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+    EXPECT_EQ(r.errors, "");
+  }
 }
 
 TEST(ProgramBoards, Door32CallerHangingUpIsNoCarrierWithNothingSaved) {
@@ -510,7 +528,7 @@ TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfABoard) {
     bool sysop;
   };
   const std::vector<Case> cases = {
-      {"DOOR.SYS, the sysop's name", "DOOR.SYS", 10, "sam sysop", true},
+      {"DOOR.SYS, a caller named as the sysop", "DOOR.SYS", 10, "sam sysop", false},
       {"DOOR.SYS, the sysop's level", "DOOR.SYS", 15, "255", true},
       {"DOOR.SYS, a caller", "DOOR.SYS", 15, "254", false},
       {"DOOR32.SYS, the sysop's level", "DOOR32.SYS", 8, "255", true},
