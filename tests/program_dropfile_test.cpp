@@ -36,7 +36,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
   DropFileFields badPort;
   badPort.lines[21] = "COM2";
   const std::vector<Case> cases = {
-      {"no argument", {}, {}, 1, "You must specify parameter file name (ie. CHAIN.TXT).\r\n"},
+      {"no argument", {}, {}, 2, "door_game: You must specify parameter file name (ie. CHAIN.TXT).\n"},
       {"missing file", {"NOSUCH.TXT"}, {}, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
       {"ends after line 20", {"@"}, shortFile, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
       {"empty alias", {"@"}, emptyAlias, 1, "alias"},
