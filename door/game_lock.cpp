@@ -13,6 +13,7 @@
 #include "door/color_text.h"
 #include "door/door_state.h"
 #include "door/files.h"
+#include "door/input.h"
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
@@ -95,6 +96,5 @@ void WaitForGameLock(const std::string& program, const std::string& dir) {
 void LockGameForCaller() {
   if (TryLockGame()) return;
   gDoor.ansiOn = gDoor.drop.ansiCapable;
-  SendLine("^C4The game is in use on another node.  Please try again in a few minutes."_c);
-  EndProgram(0);
+  RefuseAndEnd("^C4The game is in use on another node.  Please try again in a few minutes."_c, 0);
 }

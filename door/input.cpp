@@ -204,3 +204,19 @@ bool CheckCarrier() {
   LocalLine("No Carrier");
   EndProgram(0);
 }
+
+void RefuseAndEnd(std::string_view line, int exitCode) {
+  constexpr double kReadingSeconds = 3.0;
+  SendLine(line);
+  const double deadline = MonotonicSeconds() + kReadingSeconds;
+  for (;;) {
+    if (ReadKeyIfAny() != 0) break;
+    if (ConsoleSignalled()) gDoor.callerGone = true;
+    if (gDoor.callerGone || (gDoor.remoteCaller && CarrierLost(gDoor.serialPort))) break;
+    if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    double left = deadline - MonotonicSeconds();
+    if (left <= 0) break;
+    WaitForInput(left);
+  }
+  EndProgram(exitCode);
+}

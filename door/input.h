@@ -19,6 +19,13 @@ void InputUpper(std::string& buffer, int maxLength);
 int32_t InputNumber(std::string_view prompt);
 bool CheckCarrier();                         // false, or ends the visit with "No Carrier"
 
+// Sends a refusal line (colour codes as SendLine), then ends the program
+// with exitCode after 3 seconds, or sooner when a key arrives or the caller
+// is gone: a board clears the screen the moment a door ends, so the caller
+// gets the time to read why. Colour follows gDoor.ansiOn, as set by the
+// caller of this function.
+[[noreturn]] void RefuseAndEnd(std::string_view line, int exitCode);
+
 // The idle limit of one input line in seconds: 300, or DOOR_IDLE_LIMIT.
 double IdleLimitSeconds();
 

@@ -119,7 +119,9 @@ std::string FormatNumber(int32_t value) {
   return out;
 }
 
-void ClearScreen() { SendText("\x1b[2J"); }
+// Board terminals home the cursor on 2J; xterm-type terminals and tmux do
+// not, so the cursor is sent home as well.
+void ClearScreen() { SendText("\x1b[2J\x1b[H"); }
 
 // One byte per SendText, so a colour code inside the file loses its 0x03 and
 // shows its digit; these screens carry ANSI sequences instead. Screens saved

@@ -12,10 +12,10 @@
 #include "door/output.h"
 #include "door/runtime.h"
 #include "door/saving_moment.h"
-#include "editor/editor.h"
+#include "editor/editing.h"
+#include "editor/editor_shell.h"
+#include "editor/editors.h"
 #include "game/settings.h"
-
-EditorState ed;
 
 namespace {
 
@@ -25,8 +25,8 @@ constexpr int kNewMapRooms = 5000;
 // proves nothing; only the board's own word that this is the sysop counts.
 void RefuseAllButTheSysop() {
   if (gDoor.drop.sysopCaller) return;
-  SendLine("^C4The world editor is for the sysop only."_c);
-  EndProgram(1);
+  gDoor.ansiOn = gDoor.drop.ansiCapable;
+  RefuseAndEnd("^C4The world editor is for the sysop only."_c, 1);
 }
 
 void RunNewMapAction(int action) {
@@ -39,14 +39,6 @@ void RunNewMapAction(int action) {
 }
 
 }  // namespace
-
-std::string TypedText(int maxLength) {
-  std::string text;
-  InputUpper(text, maxLength);
-  return text;
-}
-
-int16_t TypedNumber() { return Sat16(InputNumber("")); }
 
 void CreateEmptyRooms() {
   // Opened for update: the file must exist, and rooms past 5000 stay.

@@ -8,7 +8,8 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "data/layouts.h"
-#include "editor/editor.h"
+#include "editor/editing.h"
+#include "editor/editors.h"
 
 namespace {
 

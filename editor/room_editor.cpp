@@ -10,7 +10,8 @@
 #include "door/files.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "editor/editor.h"
+#include "editor/editing.h"
+#include "editor/editors.h"
 #include "editor/field_lines.h"
 
 namespace {
@@ -98,24 +99,6 @@ void ToggleSecretDoor() {
   SendLine(flag != 0 ? "Direction is now secret"_c : "Direction is now visible"_c);
 }
 
-void EditExtendedDescription(int n) {
-  ed.currentExtended.room = static_cast<int16_t>(n);
-  SendLine("^C9Enter Extended Description, up to 5 lines"_c);
-  for (std::string& line : ed.currentExtended.lines) line = TypedText(78);
-  WriteExtendedDescription(n);
-}
-
-// Returns the room number after the jump.
-int JumpToRoom(int n) {
-  SendText("Enter the Room to jump to:"_c);
-  int m = InputNumber("");
-  if (m >= kFirstRoom && m <= kLastRoom) return m;
-  SendLine("^C4That is an INVALID room number!"_c);
-  return n;
-}
-
-}  // namespace
-
 void WriteExtendedDescription(int room) {
   SendLine("^C4Changing"_c);
   // The room's own record when it has one (the lowest, the one the game
@@ -138,6 +121,24 @@ void WriteExtendedDescription(int room) {
   for (const std::string& line : ed.currentExtended.lines) SendLine(line);
   PauseKey();
 }
+
+void EditExtendedDescription(int n) {
+  ed.currentExtended.room = static_cast<int16_t>(n);
+  SendLine("^C9Enter Extended Description, up to 5 lines"_c);
+  for (std::string& line : ed.currentExtended.lines) line = TypedText(78);
+  WriteExtendedDescription(n);
+}
+
+// Returns the room number after the jump.
+int JumpToRoom(int n) {
+  SendText("Enter the Room to jump to:"_c);
+  int m = InputNumber("");
+  if (m >= kFirstRoom && m <= kLastRoom) return m;
+  SendLine("^C4That is an INVALID room number!"_c);
+  return n;
+}
+
+}  // namespace
 
 void RoomEditor() {
   int n = kFirstRoom;

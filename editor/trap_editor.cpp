@@ -3,7 +3,8 @@
 #include "door/color_text.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "editor/editor.h"
+#include "editor/editing.h"
+#include "editor/editors.h"
 #include "editor/field_lines.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // door_game: one visit of one caller, started by the BBS with a drop file.
 #include "door/color_text.h"
+#include "door/command_line.h"
 #include "door/output.h"
 #include "door/runtime.h"
-#include "game/visit.h"
+#include "game/visit/visit.h"
 
 namespace {
 
@@ -13,4 +14,13 @@ void Visit(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { RunDoorProgram(Visit, argc, argv); }
+int main(int argc, char** argv) {
+  CLI::App app{"One visit of one caller to the game in the current directory, started by the board with\n"
+               "the caller's drop file.",
+               "door_game"};
+  std::string dropFile;
+  if (int code = ParseDoorCommandLine(app, dropFile, argc, argv); code >= 0) return code;
+  if (dropFile.empty()) return NoDropFile(app);
+  char* args[] = {argv[0], dropFile.data(), nullptr};
+  RunDoorProgram(Visit, 2, args);
+}

@@ -9,6 +9,7 @@
 #include "data/record_files.h"
 #include "data/small_files.h"
 #include "door/game_lock.h"
+#include "door/command_line.h"
 #include "door/files.h"
 #include "door/output.h"
 #include "door/runtime.h"
@@ -51,7 +52,9 @@ void StartNewDay(std::span<uint8_t> r) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  CLI::App app{"Starts a new game day in the game directory that is the current directory: the day's news\nstarted fresh, every character's turns, hit points and spell points restored, the dead brought\nback a sixth of their experience poorer. Run it from the board's nightly event.", "daily_maint"};
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   SerialStart();
   DoorStart();
   // A visit or the editor may be running; wait for it to end.

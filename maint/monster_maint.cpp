@@ -7,6 +7,7 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
+#include "door/command_line.h"
 #include "door/files.h"
 #include "door/game_lock.h"
 #include "door/output.h"
@@ -22,7 +23,9 @@ constexpr const Field& kMaxHitPoints = kMonsterLayout["maxHitPoints"];
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  CLI::App app{"Brings every killed monster of the game directory that is the current directory back to\nlife where it fell. Run it from the board's nightly event.", "monster_maint"};
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   DoorStart();
   // A visit or the editor may be running; wait for it to end.
   WaitForGameLock("monster_maint");

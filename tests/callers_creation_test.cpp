@@ -10,7 +10,7 @@
 #include "callers_records.h"
 #include "callers_visit.h"
 #include "data/character.h"
-#include "game/character_creation.h"
+#include "game/visit/character_creation.h"
 #include "harness/harness.h"
 #include "tools/minimal_world.h"
 

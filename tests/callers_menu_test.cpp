@@ -164,8 +164,7 @@ TEST_F(MenuVisit, RankingsLineOfTheCallerShowsThisVisitsLevel) {
   WriteAll(1);
   auto r = Visit(kArrive + kFirstEntry + " X" + "L Q");
   ASSERT_EQ(r.exitCode, 0) << Printable(r.transcript);
-  if (r.transcript.find("You have raised a level!!!") == std::string::npos)
-    GTEST_SKIP() << "level advancement is not in this build yet";
+  EXPECT_NE(r.transcript.find("You have raised a level!!!"), std::string::npos) << Printable(r.transcript);
   EXPECT_NE(r.transcript.find("Name:  CALLER -  Human-Fighter  -  1,000 xp - Lv:  2\r\n"
                               "Name:  OTHER -  Human-Fighter  -  400 xp - Lv:  1\r\n"),
             std::string::npos)

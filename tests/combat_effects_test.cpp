@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/small_files.h"
-#include "game/melee_combat.h"
+#include "game/combat/melee_combat.h"
 #include "game/session.h"
 #include "tests/harness/capture.h"
 #include "tests/harness/harness.h"

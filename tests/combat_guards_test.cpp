@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/guards.h"
+#include "game/world/guards.h"
 #include "game/session.h"
 #include "tests/combat_fixture.h"
 #include "tests/harness/capture.h"

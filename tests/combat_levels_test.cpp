@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/levels.h"
+#include "game/session.h"
 #include "tests/combat_fixture.h"
+#include "tests/harness/capture.h"
 
 using namespace combat_test;
 
@@ -89,6 +92,37 @@ TEST(Levels, ThresholdsAndBonuses) {
     EXPECT_EQ(Count(s.out(), "You have raised a level!!!"), rises);
     if (c.levelAfter == 7 && rises == 1) {
       EXPECT_EQ(Count(s.out(), RaisedTo("You are now 7th and at your FINAL Level!!!")), 1u);
+    }
+  }
+}
+
+// Every threshold of every class: at it the level rises by one, one point
+// below it nothing happens (in-process, one check at a time).
+TEST(Levels, EveryThresholdOfEveryClass) {
+  const int thresholds[4][6] = {
+      {1000, 2000, 4000, 8000, 16000, 30000},   // Fighter
+      {1250, 2500, 5000, 10000, 20000, 32000},  // Magic User
+      {625, 1250, 2500, 5000, 10000, 20000},    // Thief
+      {750, 1500, 3000, 6000, 12000, 24000},    // Cleric
+  };
+  harness::FreshDoor();
+  for (int characterClass = 1; characterClass <= 4; ++characterClass) {
+    for (int level = 1; level <= 6; ++level) {
+      const int needed = thresholds[characterClass - 1][level - 1];
+      for (int experience : {needed - 1, needed}) {
+        gs = SessionState{};
+        gs.character = harness::MakeCharacter("TESTER");
+        gs.character.characterClass = static_cast<int16_t>(characterClass);
+        gs.character.level = static_cast<int16_t>(level);
+        gs.character.experience = static_cast<int16_t>(experience);
+        harness::StdinFeed keys(" ");
+        {
+          harness::StdoutCapture out;
+          CheckLevelUp();
+        }
+        EXPECT_EQ(gs.character.level, experience == needed ? level + 1 : level)
+            << "class " << characterClass << " level " << level << " experience " << experience;
+      }
     }
   }
 }

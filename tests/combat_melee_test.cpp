@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/small_files.h"
-#include "game/melee_combat.h"
+#include "game/combat/melee_combat.h"
 #include "tests/combat_fixture.h"
 #include "tests/harness/capture.h"
 
@@ -55,6 +55,42 @@ TEST(MeleeRules, ToHitTable) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AttackHits(c.toHit, c.armorClass), c.hits) << c.toHit << " against " << c.armorClass;
+  }
+}
+
+// The player's to-hit is a roll of 0..19 plus the weapon's bonus plus, for
+// a fighter, 21 minus the level; armor class -5 needs 23. Each bonus is
+// chosen so that the highest roll just misses or the lowest just hits, and
+// the foe (30000 hit points, never below 1000) never strikes back.
+TEST(Melee, TheFighterBonusFallsWithLevel) {
+  struct Case {
+    const char* what;
+    int characterClass, level, weaponBonus;
+    bool alwaysHits;  // else never
+  } cases[] = {
+      {"fighter level 7, 19 - 11 + 14 = 22", 1, 7, -11, false},
+      {"fighter level 7, 0 + 9 + 14 = 23", 1, 7, 9, true},
+      {"fighter level 1, 19 - 17 + 20 = 22", 1, 1, -17, false},
+      {"fighter level 1, 0 + 3 + 20 = 23", 1, 1, 3, true},
+      {"thief level 1, 19 + 3 = 22, no fighter bonus", 3, 1, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.NoRat();
+    Armed(f, 8, c.weaponBonus);
+    f.me().characterClass = static_cast<int16_t>(c.characterClass);
+    f.me().level = static_cast<int16_t>(c.level);
+    f.me().strength = 10;  // no strength bonus
+    Foe(f, 2, "WRAITH", 30000, -5);
+    Session s;
+    Play(s, f, AttackMonster(2) + Repeat("F ", 12) + Repeat("R ", 40) + "X");
+    // The round that runs away still strikes, after the run's pause.
+    const std::string fight = Between(s.out(), "Enter Monster Number:  2\r\n", "\r\n\r\nYou are");
+    ASSERT_NE(fight.find("turn and run!"), std::string::npos) << harness::Printable(s.out());
+    const size_t rounds = Count(fight, "Do you wish to (F)ight or (R)run?");
+    ASSERT_GE(rounds, 12u);
+    EXPECT_EQ(Count(fight, " hits the monster for\r\n"), c.alwaysHits ? rounds : 0u) << harness::Printable(fight);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ranged_combat.h"
+#include "game/combat/ranged_combat.h"
 #include "game/session.h"
 #include "tests/combat_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,6 +61,26 @@ TEST_F(DoorOutput, SendTextTranslatesOrDropsColourCodes) {
   }
 }
 
+TEST_F(DoorOutput, EveryColourDigitSendsItsOwnSequence) {
+  // The colour table: PC attribute order in the digit, ANSI order in the
+  // sequence; lower-case digits the same.
+  struct Colour {
+    char digit;
+    const char* sequence;
+  } table[] = {{'0', "[0;30m"}, {'1', "[0;34m"}, {'2', "[0;32m"}, {'3', "[0;36m"},
+               {'4', "[0;31m"}, {'5', "[0;35m"}, {'6', "[0;33m"}, {'7', "[0;37m"},
+               {'8', "[1;30m"}, {'9', "[1;34m"}, {'A', "[1;32m"}, {'B', "[1;36m"},
+               {'C', "[1;31m"}, {'D', "[1;35m"}, {'E', "[1;33m"}, {'F', "[1;37m"}};
+  gDoor.ansiOn = true;
+  for (const Colour& c : table) {
+    for (char digit : {c.digit, static_cast<char>(std::tolower(c.digit))}) {
+      StdoutCapture out;
+      SendText(std::string("\x03") + digit + "x");
+      EXPECT_EQ(out.Take(), kEsc + c.sequence + "x") << "digit " << digit;
+    }
+  }
+}
+
 TEST_F(DoorOutput, LineHelpers) {
   gDoor.ansiOn = true;
   StdoutCapture out;
@@ -73,7 +94,7 @@ TEST_F(DoorOutput, LineHelpers) {
   EXPECT_EQ(out.Take(), std::string("a\0b", 3));
   gDoor.ansiOn = false;
   ClearScreen();
-  EXPECT_EQ(out.Take(), kEsc + "[2J");
+  EXPECT_EQ(out.Take(), kEsc + "[2J" + kEsc + "[H");  // home too: xterm and tmux do not home on 2J
   LocalLine("No Carrier");
   EXPECT_EQ(out.Take(), "No Carrier\r\n");
 }

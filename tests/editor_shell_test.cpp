@@ -47,7 +47,7 @@ TEST(EditorShell, QuittingAtOnceChangesOnlyTheMonstersArmorClasses) {
   auto before = Snapshot(e.dir.path());
   RunResult r = e.Again(dropPath, "");
   EXPECT_EQ(r.exitCode, 0) << r.errors;
-  EXPECT_EQ(r.transcript, kNewMapPrompt + "\r\n" + "World editor (login.gen)\r\n" + kPause + "\x1b[2J" +
+  EXPECT_EQ(r.transcript, kNewMapPrompt + "\r\n" + "World editor (login.gen)\r\n" + kPause + "\x1b[2J\x1b[H" +
                               kMainMenu + kClosing)
       << Printable(r.transcript);
 
@@ -63,25 +63,27 @@ TEST(EditorShell, NobodyButTheSysopGetsIn) {
   struct Case {
     const char* what;
     std::map<int, std::string> lines;
+    bool ansi = true;  // the refusal is in colour when the drop file says so
   };
   const std::vector<Case> cases = {
       {"an ordinary caller", {{13, "0"}}},
       {"line 13 holding 2", {{13, "2"}}},
       {"a co-sysop", {{12, "1"}, {13, "0"}}},
       {"an empty line 13", {{13, ""}}},
+      {"a caller without ANSI", {{13, "0"}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Editor e;
     e.drop.sysop = false;
-    e.drop.ansi = true;
+    e.drop.ansi = c.ansi;
     e.drop.lines = c.lines;
     std::string dropPath = e.Write(e.drop);
     auto before = Snapshot(e.dir.path());
     // A caller who knows a new-map code gets no further than anyone else.
     RunResult r = e.Again(dropPath, "VQ", "6152");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.transcript, kRefusal) << Printable(r.transcript);
+    EXPECT_EQ(r.transcript, (c.ansi ? Colour('4') : std::string()) + kRefusal) << Printable(r.transcript);
     EXPECT_EQ(ChangedFiles(before, Snapshot(e.dir.path())), std::vector<std::string>{});
   }
 }
@@ -128,11 +130,14 @@ struct RemoteEditor {
 };
 
 // A remote caller who is not the sysop reads the refusal on the line, and the
-// sysop reads it on the local screen.
+// sysop reads it on the local screen; the editor waits for it to be read.
 TEST(EditorShell, RemoteCallerIsRefusedOnBothScreens) {
   RemoteEditor r(/*sysop=*/false);
   ASSERT_GE(r.pid, 0);
   EXPECT_TRUE(r.caller.Sees(kRefusal, &r.local)) << Printable(r.caller.seen);
+  // The program stays to let the line be read, until a key ends the wait.
+  EXPECT_EQ(waitpid(r.pid, nullptr, WNOHANG), 0);
+  r.caller.Types(" ");
   EXPECT_EQ(r.Finish(), 1);
   EXPECT_EQ(r.caller.seen, kRefusal) << Printable(r.caller.seen);
   EXPECT_EQ(r.local.seen, r.ModemLine() + kRefusal) << Printable(r.local.seen);

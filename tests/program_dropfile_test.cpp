@@ -25,7 +25,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     std::vector<std::string> args;  // "@" is the drop file written for the case
     DropFileFields drop;
     int code;
-    std::string message;  // on the local screen
+    std::string message;  // on standard error
   };
   DropFileFields shortFile;
   shortFile.lineCount = 20;
@@ -36,7 +36,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
   DropFileFields badPort;
   badPort.lines[21] = "COM2";
   const std::vector<Case> cases = {
-      {"no argument", {}, {}, 1, "You must specify parameter file name (ie. CHAIN.TXT).\r\n"},
+      {"no argument", {}, {}, 2, "door_game: You must specify parameter file name (ie. CHAIN.TXT).\n"},
       {"missing file", {"NOSUCH.TXT"}, {}, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
       {"ends after line 20", {"@"}, shortFile, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
       {"empty alias", {"@"}, emptyAlias, 1, "alias"},
@@ -57,9 +57,9 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     RunResult r = harness::Run(options);
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
     EXPECT_EQ(r.exitCode, c.code) << Printable(r.transcript + r.errors);
-    std::string local = r.transcript + r.errors;
-    EXPECT_NE(local.find(c.message), std::string::npos) << Printable(local);
-    EXPECT_EQ(local.find("Welcome to Kestrelby"), std::string::npos);
+    // Standard output may be the caller's; the fault is the sysop's alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& name : changed) EXPECT_EQ(name, "door.log") << "changed: " << name;
   }

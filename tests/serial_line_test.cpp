@@ -213,7 +213,8 @@ TEST_P(SerialOutputTest, EveryByteReachesCallerAndLocalScreenInTheSameOrder) {
   EXPECT_EQ(o.local, "Modem at address: " + slavePath_ + " CTS: " + GetParam() + "\r\n" + sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cts, SerialOutputTest, ::testing::Values("0", "1"));
+INSTANTIATE_TEST_SUITE_P(Cts, SerialOutputTest, ::testing::Values("0", "1"),
+                         [](const auto& p) { return std::string("Cts") + p.param; });
 
 TEST_F(SerialLineTest, ColourOffDropsCodesOnBothSides) {
   ConfigureLine();

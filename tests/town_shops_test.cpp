@@ -10,8 +10,8 @@
 
 #include "door/color_text.h"
 #include "door/output.h"
-#include "game/armory.h"
-#include "game/shop_lists.h"
+#include "game/town/armory.h"
+#include "game/town/shop_lists.h"
 #include "tests/harness/transcript.h"
 #include "tests/world_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/room_display.h"
+#include "game/world/room_display.h"
 #include "game/session.h"
 #include "harness/capture.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "game/room_display.h"
+#include "game/world/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/town_map.h"
+#include "game/world/town_map.h"
 #include "tests/harness/capture.h"
 #include "tests/world_fixture.h"
 
@@ -25,27 +25,28 @@ const std::string kTopLeft = "\xDA", kLine = "\xC4", kTopRight = "\xBF", kSide =
 TEST(WorldRoomDisplay, DeepRoomsAreDarkButStillShowWhatIsThere) {
   Fixture f;
   f.NoRat();
-  // The last dark room between the first lit rooms on either side of the
-  // dark range.
-  const int litAbove = rules::kDarkBefore, darkRoom = rules::kDarkBefore - 1, litBelow = rules::kDarkAfter;
-  f.StandIn(litAbove);
-  f.Link(litAbove, 4, darkRoom);
-  f.Link(darkRoom, 1, litBelow);
-  f.Link(darkRoom, 3, litAbove);
-  f.Link(litBelow, 2, darkRoom);
-  f.Monster(5, "CAVE BAT", darkRoom);
-  f.Weapon(5, "BONE CLUB", darkRoom);
+  // Rooms 2665..2729 are dark: a walk from the lit 2730 through the last
+  // dark room to the lit 2664 and on into the first dark room.
+  f.StandIn(2730);
+  f.Link(2730, 4, 2729);
+  f.Link(2729, 1, 2664);
+  f.Link(2729, 3, 2730);
+  f.Link(2664, 2, 2665);
+  f.Link(2665, 1, 2664);
+  f.Monster(5, "CAVE BAT", 2729);
+  f.Weapon(5, "BONE CLUB", 2729);
   Session s;
-  Play(s, f, "W N X", /*ansi=*/true);
+  Play(s, f, "W N S X", /*ansi=*/true);
   const std::string& out = s.out();
-  // The rooms on either side are lit: their exits and map show.
+  // The lit rooms: their exits and map show.
   EXPECT_NE(out.find(C('9') + "There are exits to the:" + C('F') + "  West \r\n"), std::string::npos);
   EXPECT_NE(out.find(C('9') + "There are exits to the:" + C('F') + "  South \r\n"), std::string::npos);
-  // The one between is dark: no exit words, the darkness line, no map, but its monster
-  // and weapon are listed.
-  std::string dark = After(out, "You are An empty room.\r\n" + C('9') + "There are exits to the:" +
-                                    C('F') + "  " + C('8') + " IT'S DARK!\r\n\r\n" + C('1') +
-                                    "You have ");
+  // The dark ones: no exit words, the darkness line, no map, but the
+  // monster and weapon are listed.
+  const std::string darkExits = "You are An empty room.\r\n" + C('9') + "There are exits to the:" + C('F') + "  " +
+                                C('8') + " IT'S DARK!\r\n\r\n" + C('1') + "You have ";
+  EXPECT_EQ(Count(out, darkExits), 2u) << harness::Printable(out);
+  std::string dark = After(out, darkExits);
   ASSERT_FALSE(dark.empty()) << harness::Printable(out);
   dark = dark.substr(0, dark.find("Command ["));
   EXPECT_NE(dark.find("CAVE BAT"), std::string::npos);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/npc_talk.h"
+#include "game/world/npc_talk.h"
 #include "game/rules.h"
 #include "tests/town_support.h"
 

@@ -8,14 +8,14 @@
 #include <exception>
 #include <string>
 
+#include "door/command_line.h"
 #include "tools/minimal_world.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: minimal_world DIR\n");
-    return 2;
-  }
-  std::string dir = argv[1];
+  CLI::App app{"Writes a small complete world (the tests' fixtures) into DIR, made when missing.", "minimal_world"};
+  std::string dir;
+  app.add_option("DIR", dir, "directory to write the world into")->required();
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
     std::fprintf(stderr, "minimal_world: %s: %s\n", dir.c_str(), std::strerror(errno));
     return 1;

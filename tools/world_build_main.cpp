@@ -1,13 +1,12 @@
 // world_build: a text world (TOML files, screens, NPC keyword files) to a game
 // directory of data files. Nothing is written unless the whole world is sound.
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <algorithm>
 #include <iostream>
 
+#include "door/command_line.h"
 #include "door/game_lock.h"
 #include "game/settings.h"
-#include "tools/tool_cli.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -70,11 +69,8 @@ int main(int argc, char** argv) {
   app.add_flag("--check", check, "only check the text world; write nothing");
   app.add_flag("--settings", settings,
                "also write door_game's settings file (door_game.toml, mode 600) when GAME_DIR has none");
-  if (int code = ParseToolCommandLine(app, argc, argv); code >= 0) return code;
-  if (!check && gameDir.empty()) {
-    std::cerr << "world_build: GAME_DIR is required (or --check)\n";
-    return 2;
-  }
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
+  if (!check && gameDir.empty()) return UsageError(app, "GAME_DIR is required (or --check)");
 
   std::vector<std::string> errors;
   WorldText text;

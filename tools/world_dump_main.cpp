@@ -1,11 +1,10 @@
 // world_dump: a game directory back to its text world, for a sysop to read,
 // edit, diff and keep under version control.
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
 #include <set>
 
-#include "tools/tool_cli.h"
+#include "door/command_line.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
   app.add_option("GAME_DIR", gameDir, "game directory to read")->required();
   app.add_option("WORLD_DIR", worldDir, "directory to write the text world into (created when missing)")
       ->required();
-  if (int code = ParseToolCommandLine(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
 
   std::vector<std::string> errors, notes;
   GameWorld world;

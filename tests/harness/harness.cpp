@@ -194,6 +194,7 @@ RunResult Run(const RunOptions& options) {
         armedAt = Clock::now();
       }
       if (SecondsSince(armedAt) < step.delaySeconds) break;
+      if (step.ready && !step.ready()) break;
       pending = step.keys;
       ++nextStep;
       stepArmed = false;

@@ -1,0 +1,168 @@
+#include "game/combat/target_selection.h"
+
+#include <string>
+
+#include "data/bytes.h"
+#include "data/character.h"
+#include "door/color_text.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/world/guards.h"
+#include "game/combat/melee_combat.h"
+#include "game/session.h"
+
+namespace {
+
+
+using Snapshot = Table1<CharacterRecord, kPlayerSlots>;
+
+bool MonsterPresent(int n, int room) {
+  const MonsterRecord& m = gs.monsters[n];
+  return m.location == room && m.hitPoints >= 1;
+}
+
+bool PlayerPresent(const CharacterRecord& r, int room) {
+  return r.bbsAlias != gs.character.bbsAlias && r.location == room && r.hitPoints >= 1;
+}
+
+void Refuse() { SendLine("^C4That is not a valid number!"_c); }
+
+bool AskYesNo(std::string_view prompt) {
+  const char key = AnswerKey(prompt, "YN");
+  return key == 'Y';
+}
+
+void FightMonster(int& room) {
+  if (!AskYesNo("^CFDo you wish to Attack a monster/NPC? [Y/N]:  "_c)) return;
+  SendText("^C9Enter Monster Number:  "_c);
+  const int32_t n = InputNumber("");
+  const bool inRange = gs.monsters.Holds(n);
+  bool confirmed = true;
+  if (inRange && gs.monsters[n].npcNumber != 0) {
+    SendLine("^CEThis Monster is a ^C9NPC^CE. Are you sure you want to fight?"_c);
+    confirmed = AnswerKey("YN") == 'Y';
+  }
+  if (!inRange || !MonsterPresent(n, room) || !confirmed) {
+    Refuse();
+    return;
+  }
+  MonsterRecord& m = gs.monsters[n];
+  gs.foughtMonster = n;
+  gs.fightingMonster = 1;
+  CombatOpponent o = OpponentFromMonster(m, room);
+  MeleeCombat(o);
+  ReturnToMonster(o, m);
+  if (m.npcNumber != 0 && gs.character.hitPoints > 0) GuardEncounter(room, 'N');
+}
+
+// The first slot of that name (an empty name finds the first free slot).
+template <typename Record, int N>
+Record* SlotNamed(Table1<Record, N>& slots, const std::string& name) {
+  for (Record& slot : slots) {
+    if (slot.name == name) return &slot;
+  }
+  return nullptr;
+}
+
+void FightPlayer(Snapshot& players, int room) {
+  if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
+  SendText("^C9Enter User Number:  "_c);
+  const int32_t n = InputNumber("");
+  if (!players.Holds(n) || !PlayerPresent(players[n], room)) {
+    Refuse();
+    return;
+  }
+  CharacterRecord& r = players[n];
+  CombatOpponent o;
+  o.name = r.bbsAlias;
+  o.weaponName = r.equippedWeapon;
+  o.armorName = r.equippedArmor;
+  if (const WeaponRecord* w = SlotNamed(r.weapons, r.equippedWeapon)) {
+    r.equippedWeaponWeight = w->weight;
+    o.weaponClassUsage = w->classUsage;
+    o.weaponSpecial = w->special;
+  }
+  if (const ArmorRecord* a = SlotNamed(r.armors, r.equippedArmor)) {
+    o.armorClassUsage = a->classUsage;
+    r.equippedArmorWeight = a->weight;
+  }
+  o.experience = r.experience;
+  o.hitPoints = r.hitPoints;
+  o.gold = r.gold;
+  o.armorWeight = r.equippedArmorWeight;
+  o.weaponWeight = r.equippedWeaponWeight;
+  o.armorModifier = r.armorModifier;
+  o.weaponDamage = r.weaponDamage;
+  o.weaponBonus = r.weaponBonus;
+  o.armorClass = r.armorClass;
+  o.room = Sat16(room);
+
+  gs.fightingMonster = 0;
+  MeleeCombat(o);
+
+  r.experience = o.experience;
+  r.hitPoints = o.hitPoints;
+  r.gold = o.gold;
+  r.equippedArmorWeight = o.armorWeight;
+  r.equippedWeaponWeight = o.weaponWeight;
+  r.armorModifier = o.armorModifier;
+  r.weaponDamage = o.weaponDamage;
+  r.weaponBonus = o.weaponBonus;
+  r.armorClass = o.armorClass;
+  for (RosterEntry& e : gs.playerRoster) {
+    if (e.bbsAlias == r.bbsAlias) e.hitPoints = r.hitPoints;
+  }
+  // A dropped item left the loser's pack with the fight.
+  if (o.weaponName.empty()) {
+    if (WeaponRecord* w = SlotNamed(r.weapons, r.equippedWeapon)) {
+      w->name.clear();
+      w->damage = 0;
+      w->bonus = 0;
+      w->weight = 0;
+    }
+  }
+  if (o.armorName.empty()) {
+    if (ArmorRecord* a = SlotNamed(r.armors, r.equippedArmor)) {
+      a->name.clear();
+      a->modifier = 0;
+      a->weight = 0;
+    }
+  }
+  r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
+  r.equippedArmor = o.armorName.substr(0, kItemNameLength);
+}
+
+}  // namespace
+
+void SelectTarget(int& room) {
+  gs.foughtMonster = 0;
+  bool monsters = false;
+  for (int n = 1; n <= gs.monsters.size(); ++n) {
+    if (!MonsterPresent(n, room)) continue;
+    monsters = true;
+    SendLine("^CF#   Monster Name^CE"_c);
+    SendLine(FormatNumber(n) + ") " + gs.monsters[n].name);
+  }
+
+  Snapshot players;
+  for (int n = 1; n <= kPlayerSlots; ++n) ReadCharacterSlot(n, players[n]);
+  bool others = false;
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (!PlayerPresent(players[n], room)) continue;
+    others = true;
+    SendLine("^CF#  User Name^CF"_c);
+    SendLine(FormatNumber(n) + ") " + players[n].bbsAlias);
+  }
+
+  if (monsters && others) {
+    const char kind = AnswerKey("^C9Do you want to Attack a (^CFU^C9)ser or (^CFM^C9)onster? [U/M]: "_c, "UM");
+    if (kind == 'U') monsters = false;
+  }
+  if (monsters) {
+    FightMonster(room);
+  } else {
+    FightPlayer(players, room);
+  }
+
+  for (int n = 1; n <= kPlayerSlots; ++n) WriteCharacterSlot(n, players[n]);
+}
