@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "game/rules.h"
-#include "game/shop_lists.h"
+#include "game/town/shop_lists.h"
 #include "tools/tool_cli.h"
 #include "tools/world_text.h"
 
