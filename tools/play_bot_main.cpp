@@ -30,7 +30,7 @@
 
 #include "game/rules.h"
 #include "game/town/shop_lists.h"
-#include "tools/tool_cli.h"
+#include "door/command_line.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -889,7 +889,7 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", verbose, "one line per character as well");
   std::string transcripts;
   app.add_option("--transcripts", transcripts, "keep every visit's screen in this directory");
-  if (int code = ParseToolCommandLine(app, argc, argv); code >= 0) return code;
+  if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
   options.monsterMaint = !noMonsterMaint;
   if (!transcripts.empty()) {
     options.transcripts = fs::absolute(transcripts);
