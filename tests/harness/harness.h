@@ -58,12 +58,14 @@ std::string WriteDropFile(const std::string& dir, const DropFileFields& fields,
 // Keys sent once `waitFor` has appeared in the transcript (after the point
 // where the previous step's text was found) and `delaySeconds` have passed,
 // and, when `ready` is given, once it says so (a test holding a program at
-// a prompt while it tries something else).
+// a prompt while it tries something else). A step with a `signal` sends it
+// to the program after its keys (a board hanging up, a stop).
 struct KeyStep {
   std::string waitFor;
   double delaySeconds = 0;
   std::string keys;
   std::function<bool()> ready = nullptr;
+  int signal = 0;
 };
 
 struct RunOptions {
