@@ -351,12 +351,16 @@ void FileErrnoStop(const std::string& name, int err, bool writing, const std::st
   FileErrorStop(name, FileErrorCodeFor(err, path, writing), what + ": " + std::strerror(err));
 }
 
-void FileErrorStop(const std::string& name, int code, const std::string& detail) {
+std::string FileErrorText(const std::string& name, int code, const std::string& detail) {
   std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
                      ") on file " + name;
   if (!detail.empty()) text += ": " + detail;
+  return text;
+}
+
+void FileErrorStop(const std::string& name, int code, const std::string& detail) {
   gDoor.stopReason = "run-time error " + std::to_string(code) + " (" + DescribeCode(code) + ") on file " + name;
-  LocalLine(text);
+  LocalLine(FileErrorText(name, code, detail));
   EndProgram(code);
 }
 

@@ -22,6 +22,8 @@ enum FileErrorCode : int {
 // Names the file and the failure on the local screen (never to the caller)
 // and ends the program with the code. Nothing is saved.
 [[noreturn]] void FileErrorStop(const std::string& name, int code, const std::string& detail = "");
+// The line FileErrorStop shows: "Runtime error CODE (what) on file NAME: detail".
+std::string FileErrorText(const std::string& name, int code, const std::string& detail = "");
 
 // The stop for a failed system call: the classic error number for `err`
 // (a write failure when `writing`), with `what` and the system's text.
