@@ -166,6 +166,6 @@ TEST(ProgramStall, ASignalAfterAChangeInMemorySavesNothing) {
     EXPECT_NE(r.transcript.find("You have 99 turns left"), std::string::npos) << Printable(r.transcript);
     ASSERT_GE(r.transcript.size(), 12u);
     EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
-    EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
 }
