@@ -58,10 +58,14 @@ int FileErrorCodeFor(int err, const std::string& path, bool writing) {
   }
 }
 
-void FileErrorStop(const std::string& name, int code, const std::string& detail) {
+std::string FileErrorText(const std::string& name, int code, const std::string& detail) {
   std::string text = "Runtime error " + std::to_string(code) + " (" + DescribeCode(code) +
                      ") on file " + name;
   if (!detail.empty()) text += ": " + detail;
-  LocalLine(text);
+  return text;
+}
+
+void FileErrorStop(const std::string& name, int code, const std::string& detail) {
+  LocalLine(FileErrorText(name, code, detail));
   EndProgram(code);
 }

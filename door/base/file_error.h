@@ -18,6 +18,8 @@ enum FileErrorCode : int {
 // Names the file and the failure on the local screen (never to the caller)
 // and ends the program with the code. Nothing is saved.
 [[noreturn]] void FileErrorStop(const std::string& name, int code, const std::string& detail = "");
+// The line FileErrorStop shows: "Runtime error CODE (what) on file NAME: detail".
+std::string FileErrorText(const std::string& name, int code, const std::string& detail = "");
 
 // The classic run-time's error number for a failed open, read or write of
 // `path` with the system's error `err`.

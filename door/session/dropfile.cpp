@@ -39,10 +39,22 @@ constexpr size_t kDoorSysLines = 52;
 constexpr size_t kDoorSysMinimum = 20;
 constexpr size_t kDoor32Lines = 11;
 
-[[noreturn]] void DropFileMissing() {
-  LocalLine("Parameter file NOT found/read (ie. CHAIN.TXT).");
-  EndProgram(1);
+// A board that runs its doors on standard I/O hands standard output to the
+// caller, so a fault of the drop file (which names the board's own paths)
+// goes to standard error, the sysop's, and the program ends.
+[[noreturn]] void DropFileStop(const std::string& text, int code) {
+  const std::string line = text + "\r\n";
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  EndProgram(code);
 }
+
+[[noreturn]] void DropFileMissing() { DropFileStop("Parameter file NOT found/read (ie. CHAIN.TXT).", 1); }
 
 // The file's lines (CR LF or LF, a Ctrl-Z ends the text); false when it
 // cannot be opened or read.
@@ -93,9 +105,10 @@ struct DropReader {
   }
 
   [[noreturn]] void BadNumber(size_t number) const {
-    FileErrorStop(path, kBadNumber,
-                  "line " + std::to_string(number) + " should hold a number, not \"" +
-                      Line(number) + "\"");
+    DropFileStop(FileErrorText(path, kBadNumber,
+                               "line " + std::to_string(number) + " should hold a number, not \"" +
+                                   Line(number) + "\""),
+                 kBadNumber);
   }
 
   // An integer line; an empty line is 0. Values beyond the field are held at
@@ -169,7 +182,7 @@ DropFormat FormatForName(const std::string& path) {
 }
 
 // How the caller is reached, whatever the drop file's kind.
-enum class LineKind { kLocal, kSerial, kSocket };
+enum class LineKind { kLocal, kSerial, kSocket, kStandardIo };
 struct CallerLine {
   LineKind kind = LineKind::kLocal;
   int socket = -1;
@@ -235,9 +248,9 @@ void ReadDoorSys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.securityLevel = static_cast<uint8_t>(std::clamp<int32_t>(d.boardSecurity, 0, 255));
   d.secondsLeft = in.Real(18);
   d.ansiCapable = UpperAscii(Trimmed(in.Line(20))) == "GR";
+  // Line 10 is often the name a new user typed, so a name never makes the
+  // sysop: only the security level does (ApplySysopLevel).
   d.sysopName = Cut(in.Line(35), 51);
-  const std::string sysop = UpperAscii(Trimmed(in.Line(35)));
-  d.sysopCaller = !sysop.empty() && UpperAscii(Trimmed(in.Line(10))) == sysop;
   line.kind = d.remoteCaller ? LineKind::kSerial : LineKind::kLocal;
 }
 
@@ -256,9 +269,13 @@ void ReadDoor32Sys(const DropReader& in, DropFileInfo& d, CallerLine& line) {
   d.remoteCaller = comm != 0;
   if (comm == 1) {
     line.kind = LineKind::kSerial;
-  } else if (comm == 2) {
+  } else if (comm == 2 && handle > 0) {
     line.kind = LineKind::kSocket;
     line.socket = static_cast<int>(handle);
+  } else if (comm == 2) {
+    // A board that keeps the socket itself (-1 or 0 here) runs the door on
+    // standard I/O.
+    line.kind = LineKind::kStandardIo;
   }
 }
 
@@ -269,11 +286,12 @@ void StartCallerLine(const std::string& path, const CallerLine& line) {
   gDoor.remoteCaller = false;
   if (line.kind == LineKind::kSocket) {
     std::string fault = OpenTelnetLine(line.socket);
-    if (!fault.empty()) {
-      LocalLine("Drop file " + path + ": line 2 (the caller's socket) " + fault + ".");
-      EndProgram(1);
-    }
+    if (!fault.empty()) DropFileStop("Drop file " + path + ": line 2 (the caller's socket) " + fault + ".", 1);
     gDoor.remoteCaller = true;
+  } else if (line.kind == LineKind::kStandardIo) {
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0 || fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+      DropFileStop("Drop file " + path + ": line 2 names no socket and standard I/O is not connected.", 1);
+    }
   } else if (line.kind == LineKind::kSerial && ModemConfigPresent()) {
     gDoor.remoteCaller = true;
     OpenSerial(gDoor.serialPort);
@@ -325,8 +343,7 @@ std::string PrintableOnly(std::string_view text) {
 
 void ReadDropFile(int argc, char** argv) {
   if (argc < 2 || argv == nullptr || argv[1] == nullptr) {
-    LocalLine("You must specify parameter file name (ie. CHAIN.TXT).");
-    EndProgram(1);
+    DropFileStop("You must specify parameter file name (ie. CHAIN.TXT).", 1);
   }
   const std::string path = argv[1];
   const DropFormat format = FormatForName(path);
@@ -358,8 +375,7 @@ void ReadDropFile(int argc, char** argv) {
     const char* where = format == DropFormat::kDoorSys     ? "lines 36 and 10"
                         : format == DropFormat::kDoor32Sys ? "lines 7 and 6"
                                                            : "line 2";
-    LocalLine("Drop file " + path + ": " + where + " (the caller's alias) is empty.");
-    EndProgram(1);
+    DropFileStop("Drop file " + path + ": " + where + " (the caller's alias) is empty.", 1);
   }
 
   gDoor.drop = d;
