@@ -1,5 +1,5 @@
-// The local console on Linux: the terminal's modes, the hang-up signals and
-// the bytes of the local keyboard, with terminal escape sequences turned into
+// The local console on Linux: the terminal's modes and the bytes of the
+// local keyboard, with terminal escape sequences turned into
 // the second byte a DOS console gives for an extended key.
 #pragma once
 

@@ -1,7 +1,8 @@
 // The caller's line: a serial line, or the telnet socket of a DOOR32.SYS
-// board (door/telnet_line.h), behind the same calls. The port index selects
-// the device; MODEM.CFG may name another one. Waiting for input is done by the input layer, which polls
-// SerialPollFd() together with the local keyboard.
+// board (door/line/telnet_line.h), behind the same calls. The port index
+// selects the device; MODEM.CFG may name another one. Waiting for input is
+// done by the input layer, which polls SerialPollFd() together with the
+// local keyboard.
 #pragma once
 
 #include <cstdint>

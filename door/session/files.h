@@ -1,5 +1,5 @@
-// File access shared by every program: names matched without regard to case,
-// the run-time file-error stop, record and whole-file routines, text files.
+// File access shared by every program: record and whole-file routines and
+// text files, on the names of file_names.h and the stop of file_error.h.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +43,7 @@ void ReadRecords(const std::string& name, size_t recordSize, size_t first, size_
                  std::span<uint8_t> out);
 
 // Writes one record into an existing file (the whole file is staged, see
-// door/saving_moment.h, so a record is never torn). A record that would
+// door/session/saving_moment.h, so a record is never torn). A record that would
 // start past the end of the file is the read-past-end stop (no hole of zero
 // bytes is made); one right after the end grows the file by that record.
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
@@ -51,7 +51,7 @@ void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index
 
 // Writes a whole file through a new file beside it renamed over the old one,
 // so a failure leaves either the old file or the new one, never a torn one.
-// Inside a saving moment (door/saving_moment.h) it is only staged.
+// Inside a saving moment (door/session/saving_moment.h) it is only staged.
 void ReplaceFile(const std::string& name, std::span<const uint8_t> bytes);
 
 // Text lines, CR LF or LF line ends, a Ctrl-Z ends the text. Stops when the

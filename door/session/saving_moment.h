@@ -32,7 +32,7 @@
 // never names a later moment's files.
 //
 // Every program calls FinishInterruptedSave on start, as soon as it holds
-// the game directory's lock (door/game_lock.cpp does it then). With no
+// the game directory's lock (door/session/game_lock.cpp does it then). With no
 // commit file there is nothing to do (a new file never exists without
 // one). A complete commit file is carried out (the renames not yet done), an
 // unfinished one is dropped, and then every *.saving file no complete
@@ -63,7 +63,7 @@ bool SavingMomentOpen();
 // true when a commit file was carried out.
 bool FinishInterruptedSave(const std::string& dir = ".");
 
-// The file layer's side of a moment (used by door/files.cpp).
+// The file layer's side of a moment (used by door/session/files.cpp).
 // Stages the whole new contents of `name` (a one-file moment when none is
 // open). Stops at once, writing nothing, when the file may not be replaced.
 void StageFile(const std::string& name, std::span<const uint8_t> bytes);
