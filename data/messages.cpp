@@ -16,6 +16,9 @@ void EncodeMessage(const MessageRecord& in, std::span<uint8_t> bytes) {
 }
 
 void LoadMessages(MessageTable& table) {
+  // As for NPCS.DAT: a missing board is made with its records, all empty,
+  // rather than stopping this and every later visit at the message base.
+  if (FileSizeOf(kMessagesFile) < 0) SaveMessages(MessageTable{});
   LoadRecordTable(kMessagesFile, kMessageRecordSize, table, DecodeMessage);
 }
 

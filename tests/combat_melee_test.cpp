@@ -534,6 +534,31 @@ TEST(Melee, AForcedFightWithoutWoundsAsksAfterTwentyRounds) {
   EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 50);
 }
 
+// A forced fight that either side can still win goes on without a question,
+// however long both sides miss: a thief and an imp that each hit one blow in
+// ten, through a stretch of more than twenty rounds without a wound (seed 2).
+TEST(Melee, AForcedFightBothSidesCanWinIsNeverInterrupted) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  CharacterRecord& me = f.me();
+  me.characterClass = 3;
+  me.strength = 10;
+  me.dexterity = 10;
+  me.hitPoints = 500;
+  me.maxHitPoints = 500;
+  me.armors[1].modifier = 10;  // armor class 0: the imp hits on 18 or more
+  me.armorModifier = 10;
+  Foe(f, 3, "FIEND", 1).alignment = "PRIME EVIL";
+  MonsterRecord& imp = Foe(f, 4, "IMP", 30, 0);
+  imp.weaponDamage = 3;
+  Session s;
+  Play(s, f, AttackMonster(4) + Repeat("R ", 40) + "X", false, "2");
+  const std::string& t = s.out();
+  ASSERT_NE(t.find("You have defeated the IMP!"), std::string::npos) << harness::Printable(t.substr(0, 4000));
+  EXPECT_EQ(Count(t, "Do you wish to (F)ight"), 0u);
+}
+
 // Natural weapons and natural armor are part of the beast: nothing is
 // dropped, the gold is still found. Any other name is dropped.
 TEST(Melee, NaturalWeaponsAndArmorAreNotDropped) {

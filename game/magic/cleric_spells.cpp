@@ -57,6 +57,7 @@ void CastClericSpell(int spell, int& toHit, int& opponentArmorClass) {
       }
       gs.spellRoll = RandomBelow(2) + 1;
       opponentArmorClass = Sat16(static_cast<long long>(opponentArmorClass) - gs.spellRoll);
+      gs.protectionTaken += gs.spellRoll;
       SendLine("^CFYou cast Protection from Evil"_c);
       break;
     }

@@ -69,8 +69,9 @@ constexpr std::array<Phrase, kPhrases> kPhraseTable = {{
 
 bool WeaponSpeaks(int phrase) {
   for (int k = 1; k <= kWeaponSlots; ++k) {
-    const int special = gs.character.weapons[k].special;
-    if (special == phrase || special == kMasterPhrase) return true;
+    const WeaponRecord& w = gs.character.weapons[k];
+    if (w.name.empty()) continue;  // an emptied slot holds no weapon to speak through
+    if (w.special == phrase || w.special == kMasterPhrase) return true;
   }
   return false;
 }
