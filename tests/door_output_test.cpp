@@ -176,14 +176,13 @@ TEST_F(DoorOutput, PauseKeyWaitsForOneKeyAndErasesItsPrompt) {
 }
 
 TEST_F(DoorOutput, CallerGoneEndsOutputWithNoCarrier) {
-  EXPECT_EXIT(
+  EXPECT_LOCAL_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         SendRaw("before ");
         gDoor.callerGone = true;
         SendRaw("after");
       },
-      ::testing::ExitedWithCode(0), "^before No Carrier\r\n$");
+      0, "^before No Carrier\r\n$");
 }
 
 }  // namespace
