@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "door/telnet_line.h"
+#include "door/line/telnet_line.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/transcript.h"
 
