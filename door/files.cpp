@@ -377,6 +377,15 @@ void FileBeingReplaced(const std::string& path) {
   });
 }
 
+void DropKeptFile(const std::string& name) {
+  const std::string path = MatchFileName(name);
+  std::erase_if(gKept, [&](const KeptFile& k) {
+    if (k.path != path) return false;
+    close(k.fd);
+    return true;
+  });
+}
+
 std::vector<std::string> ListDirectoryEnding(const std::string& dir, std::string_view suffix) {
   std::vector<std::string> names;
   struct stat st {};

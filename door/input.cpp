@@ -25,6 +25,8 @@ namespace {
 constexpr double kDefaultIdleLimit = 300.0;
 
 double (*gIdleClock)() = MonotonicSeconds;
+void (*gBeforeWait)() = nullptr;
+void (*gAfterKey)() = nullptr;
 
 uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_cast<char>(key))); }
 
@@ -65,6 +67,11 @@ void WaitForInput(double seconds) {
 
 }  // namespace
 
+void SetKeyWaitHooks(void (*beforeWait)(), void (*afterKey)()) {
+  gBeforeWait = beforeWait;
+  gAfterKey = afterKey;
+}
+
 void SetIdleClock(double (*clock)()) { gIdleClock = clock != nullptr ? clock : MonotonicSeconds; }
 
 double IdleLimitSeconds() {
@@ -97,13 +104,21 @@ namespace {
 // the moment the wait first has to block. The clock is read only when no
 // key is there, and the wait is one poll with that deadline.
 uint8_t WaitKeySince(double start) {
+  bool blocked = false;
   for (;;) {
     uint8_t key = ReadKeyIfAny();
-    if (key != 0) return key;
+    if (key != 0) {
+      if (blocked && gAfterKey != nullptr) gAfterKey();
+      return key;
+    }
     CheckCarrier();
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    if (!blocked) {
+      blocked = true;
+      if (gBeforeWait != nullptr) gBeforeWait();
+    }
     double now = gIdleClock();
     if (std::isnan(start)) start = now;
     double left = start + IdleLimitSeconds() - now;
@@ -208,6 +223,8 @@ bool CheckCarrier() {
 void RefuseAndEnd(std::string_view line, int exitCode) {
   constexpr double kReadingSeconds = 3.0;
   SendLine(line);
+  // No lock is held while the caller reads the line.
+  if (gBeforeWait != nullptr) gBeforeWait();
   const double deadline = MonotonicSeconds() + kReadingSeconds;
   for (;;) {
     if (ReadKeyIfAny() != 0) break;

@@ -10,6 +10,7 @@
 #include "game/world/guards.h"
 #include "game/combat/melee_combat.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void FightMonster(int& room) {
   gs.foughtMonster = n;
   gs.fightingMonster = 1;
   CombatOpponent o = OpponentFromMonster(m, room);
-  MeleeCombat(o);
+  MeleeCombatWithMonster(o, n);
   ReturnToMonster(o, m);
   if (m.npcNumber != 0 && gs.character.hitPoints > 0) GuardEncounter(room, 'N');
 }
@@ -64,13 +65,20 @@ Record* SlotNamed(Table1<Record, N>& slots, const std::string& name) {
   return nullptr;
 }
 
-void FightPlayer(Snapshot& players, int room) {
-  if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
+// The slot of the player fought, or 0.
+int FightPlayer(Snapshot& players, int room) {
+  if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return 0;
   SendText("^C9Enter User Number:  "_c);
   const int32_t n = InputNumber("");
+  // In shared play the record is read as it is now, after the waits.
+  if (SharedPlay() && players.Holds(n)) ReadCharacterSlot(n, players[n]);
   if (!players.Holds(n) || !PlayerPresent(players[n], room)) {
     Refuse();
-    return;
+    return 0;
+  }
+  if (PlayingElsewhere(n)) {
+    SendLine("^C4That player is busy right now!"_c);
+    return 0;
   }
   CharacterRecord& r = players[n];
   CombatOpponent o;
@@ -130,6 +138,7 @@ void FightPlayer(Snapshot& players, int room) {
   }
   r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
   r.equippedArmor = o.armorName.substr(0, kItemNameLength);
+  return n;
 }
 
 }  // namespace
@@ -158,11 +167,18 @@ void SelectTarget(int& room) {
     const char kind = AnswerKey("^C9Do you want to Attack a (^CFU^C9)ser or (^CFM^C9)onster? [U/M]: "_c, "UM");
     if (kind == 'U') monsters = false;
   }
+  int fought = 0;
   if (monsters) {
     FightMonster(room);
   } else {
-    FightPlayer(players, room);
+    fought = FightPlayer(players, room);
   }
 
+  // In shared play the other slots belong to their own nodes, and the
+  // snapshot is older than their saves.
+  if (SharedPlay()) {
+    if (fought != 0) WriteCharacterSlot(fought, players[fought]);
+    return;
+  }
   for (int n = 1; n <= kPlayerSlots; ++n) WriteCharacterSlot(n, players[n]);
 }
