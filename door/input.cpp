@@ -111,14 +111,17 @@ uint8_t WaitKeySince(double start) {
       if (blocked && gAfterKey != nullptr) gAfterKey();
       return key;
     }
-    CheckCarrier();
-    // A byte dropped for a line error may leave others already buffered,
-    // which poll() would not report.
-    if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    // No key typed ahead: the work before this wait is done, even for a
+    // caller who has just hung up.
     if (!blocked) {
       blocked = true;
       if (gBeforeWait != nullptr) gBeforeWait();
     }
+    // A byte dropped for a line error may leave others already buffered,
+    // which poll() would not report.
+    if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    // After that look, which may have met the end of the input.
+    CheckCarrier();
     double now = gIdleClock();
     if (std::isnan(start)) start = now;
     double left = start + IdleLimitSeconds() - now;
