@@ -61,6 +61,10 @@ struct SessionState {
   std::array<std::string, 5> activeEffects;  // effects in force, up to 12 characters each
   std::string roundSpell;             // spell cast this round ("SLEEP", "SHIELD"), up to 10 characters
   int spellRoll = 0;
+  // Armor class Protection from Evil took from the opponent in this fight:
+  // given back, exactly, when the fight ends (spellRoll is shared with
+  // later spells of the fight).
+  int protectionTaken = 0;
   WeaponRecord stashedWeapon;        // the own weapon while a spell stands in; name "B" = none
   int fightingMonster = 0;
   int strengthBonus = 0;

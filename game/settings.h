@@ -101,7 +101,7 @@ inline constexpr const char* kDefaultSettingsText =
     "\n"
     "[board]\n"
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
-    "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
+    "# the sysop (a name never is: callers choose their names).\n"
     "sysop_level = 255\n"
     "\n"
     "[caller]\n"

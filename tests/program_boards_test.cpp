@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -18,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "door/telnet_line.h"
+#include "door/line/telnet_line.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;
@@ -156,7 +157,8 @@ TEST(ProgramBoards, DoorSysCallers) {
       {"lower-case port, LF", {{1, "com2:"}}, "", "TESTER", false, false},
       {"no alias: the name", {{36, ""}}, "", "Jane Caller", false, false},
       {"colour", {{20, "GR"}}, "", "TESTER", true, false},
-      {"the sysop by name", {{10, "SAM SYSOP"}}, "", "TESTER", false, true},
+      // A caller may type any name; only the board's security level counts.
+      {"a caller named as the sysop", {{10, "SAM SYSOP"}}, "", "TESTER", false, false},
       {"level below the default", {{15, "254"}}, "", "TESTER", false, false},
       {"level at the default", {{15, "255"}}, "", "TESTER", false, true},
       {"level at the setting", {{15, "100"}}, "[board]\nsysop_level = 100\n", "TESTER", false, true},
@@ -188,6 +190,44 @@ TEST(ProgramBoards, DoorSysCallers) {
   }
 }
 
+// A DOOR32.SYS caller at the board's own screen (comm type 0) plays on
+// standard I/O: colour from line 10 (0 plain, 1 ANSI, more for the richer
+// emulations), the sysop from the security level of line 8.
+TEST(ProgramBoards, Door32LocalCallers) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;  // line number, text
+    std::string settings;                            // door_game.toml, or none
+    bool ansi;
+    bool resetPrompt;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", {{10, "0"}}, "", false, false},
+      {"ANSI", {{10, "1"}}, "", true, false},
+      {"a richer emulation", {{10, "2"}}, "", true, false},
+      {"level below the default", {{8, "254"}}, "", false, false},
+      {"level at the default", {{8, "255"}}, "", false, true},
+      {"level at the setting", {{8, "100"}}, "[board]\nsysop_level = 100\n", false, true},
+      {"level below the setting", {{8, "99"}}, "[board]\nsysop_level = 100\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    std::vector<std::string> l = Door32Lines(0, 0, "Jane Caller", "TESTER");
+    for (const auto& [n, text] : c.lines) l[static_cast<size_t>(n - 1)] = text;
+    std::map<std::string, std::string> files;
+    if (!c.settings.empty()) files["door_game.toml"] = c.settings;
+    const std::string keys = std::string(c.resetPrompt ? "\r" : "") + kQuickVisit;
+    RunResult r = Play(g, "DOOR32.SYS", Lines(l), keys, false, {{"DOOR_SEED", "1"}}, files);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_EQ(r.transcript.find("TO Reset Game, enter code:  ") != std::string::npos, c.resetPrompt)
+        << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find(Colour('F') + "Command [") != std::string::npos, c.ansi) << Printable(r.transcript);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+  }
+}
+
 TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
   struct Case {
     const char* name;
@@ -200,7 +240,7 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
   std::vector<std::string> badPort = DoorSysLines("Jane", "JANE");
   badPort[0] = "LPT1:";
   std::vector<std::string> badDoor32 = Door32Lines(7, 0, "Jane", "JANE");
-  std::vector<std::string> notSocket = Door32Lines(2, 0, "Jane", "JANE");
+  std::vector<std::string> notSocket = Door32Lines(2, 2, "Jane", "JANE");  // standard error, a pipe
   const std::vector<Case> cases = {
       {"DOOR.SYS", Lines(shortDoorSys), 1, "Parameter file NOT found/read (ie. CHAIN.TXT)."},
       {"DOOR.SYS", Lines(badPort), 106, "line 1"},
@@ -215,7 +255,10 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
     const auto before = Snapshot(g.dir.path());
     RunResult r = Play(g, c.name, c.text, kQuickVisit);
     EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
-    EXPECT_NE((r.transcript + r.errors).find(c.message), std::string::npos) << Printable(r.transcript);
+    // Standard output may be the caller's: the fault, with the board's
+    // paths in it, is for the sysop alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& n : changed) EXPECT_EQ(n, c.name);
   }
@@ -303,6 +346,20 @@ TEST(ProgramBoards, Door32CallerPlaysOverTheSocket) {
   EXPECT_NE(seen[0].find("Welcome \xFF\xFF to Kestrelby"), std::string::npos) << Printable(seen[0]);
   EXPECT_EQ(Undoubled(seen[0]), local[0].transcript);
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// A board that keeps the socket itself writes -1 (or 0) for it and runs the
+// door on standard I/O.
+TEST(ProgramBoards, Door32WithoutASocketPlaysOnStandardIo) {
+  for (int handle : {-1, 0}) {
+    SCOPED_TRACE(handle);
+    GameDir g;
+    RunResult r = Play(g, "DOOR32.SYS", Lines(Door32Lines(2, handle, "Jane Caller", "TESTER")), kQuickVisit);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+    EXPECT_EQ(r.errors, "");
+  }
 }
 
 TEST(ProgramBoards, Door32CallerHangingUpIsNoCarrierWithNothingSaved) {
@@ -411,26 +468,81 @@ TEST(ProgramBoards, MaintenanceWaitsForTheGameThenGivesUp) {
   }
 }
 
+// The lock is the visit's for as long as it runs: while the first caller
+// sits at the opening pause a second node is turned away and daily_maint
+// gives up with 75; once the visit is over, daily_maint goes ahead.
+TEST(ProgramBoards, ARunningVisitHoldsTheGameUntilItEnds) {
+  GameDir g;
+  DropFileFields first;
+  first.logName = "first.log";
+  const std::string firstDrop = g.Write(first);
+  DropFileFields second;
+  second.logName = "second.log";
+  const std::string secondDrop = WriteDropFile(g.dir.path(), second, "SECOND.TXT");
+
+  std::atomic<bool> othersTried{false};
+  RunResult visit;
+  std::thread door([&] {
+    RunOptions o;
+    o.workDir = g.dir.path();
+    o.args = {firstDrop};
+    o.steps = {KeyStep{"(-*-)", 0, kQuickVisit, [&] { return othersTried.load(); }}};
+    o.closeStdin = true;
+    visit = harness::Run(o);
+  });
+  // The log file is opened once the lock is taken.
+  for (int i = 0; i < 500 && !HasFile(g.dir.path(), "first.log"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(HasFile(g.dir.path(), "first.log"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the visit is at its pause
+  const auto during = Snapshot(g.dir.path());
+
+  RunResult turnedAway = RunDoorGame(g.dir.path(), secondDrop, kQuickVisit, true);
+  EXPECT_EQ(turnedAway.exitCode, 0);
+  EXPECT_EQ(turnedAway.transcript, "The game is in use on another node.  Please try again in a few minutes.\r\n")
+      << Printable(turnedAway.transcript);
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = g.dir.path();
+  maint.env = {{"DOOR_LOCK_WAIT", "0.3"}};
+  maint.closeStdin = true;
+  RunResult gaveUp = harness::Run(maint);
+  EXPECT_EQ(gaveUp.exitCode, 75) << Printable(gaveUp.transcript);
+  EXPECT_TRUE(ChangedFiles(during, Snapshot(g.dir.path())).empty());
+
+  othersTried = true;
+  door.join();
+  EXPECT_EQ(visit.exitCode, 0) << Printable(visit.transcript);
+  EXPECT_NE(visit.transcript.find(kReturning), std::string::npos) << Printable(visit.transcript);
+  EXPECT_EQ(harness::Run(maint).exitCode, 0);
+  EXPECT_EQ(ReadUsers(g.dir.path()).at(0).turnsLeft, 150);
+}
+
 // The editor follows the same sysop rule for the board drop files.
-TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfADoorSysBoard) {
+TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfABoard) {
   struct Case {
     const char* what;
+    const char* dropName;
     int line;
     std::string text;
     bool sysop;
   };
   const std::vector<Case> cases = {
-      {"the sysop's name", 10, "sam sysop", true},
-      {"the sysop's level", 15, "255", true},
-      {"a caller", 15, "254", false},
+      {"DOOR.SYS, a caller named as the sysop", "DOOR.SYS", 10, "sam sysop", false},
+      {"DOOR.SYS, the sysop's level", "DOOR.SYS", 15, "255", true},
+      {"DOOR.SYS, a caller", "DOOR.SYS", 15, "254", false},
+      {"DOOR32.SYS, the sysop's level", "DOOR32.SYS", 8, "255", true},
+      {"DOOR32.SYS, a caller", "DOOR32.SYS", 8, "254", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameDir g;
     g.Write();
-    std::vector<std::string> l = DoorSysLines("Jane Caller", "TESTER");
+    const bool door32 = std::string(c.dropName) == "DOOR32.SYS";
+    std::vector<std::string> l = door32 ? Door32Lines(0, 0, "Jane Caller", "TESTER")
+                                        : DoorSysLines("Jane Caller", "TESTER");
     l[static_cast<size_t>(c.line - 1)] = c.text;
-    const std::string path = g.dir.File("DOOR.SYS");
+    const std::string path = g.dir.File(c.dropName);
     WriteBytesFile(path, Lines(l));
     const auto before = Snapshot(g.dir.path());
     RunOptions o;

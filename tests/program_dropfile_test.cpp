@@ -25,7 +25,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     std::vector<std::string> args;  // "@" is the drop file written for the case
     DropFileFields drop;
     int code;
-    std::string message;  // on the local screen
+    std::string message;  // on standard error
   };
   DropFileFields shortFile;
   shortFile.lineCount = 20;
@@ -57,9 +57,9 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     RunResult r = harness::Run(options);
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
     EXPECT_EQ(r.exitCode, c.code) << Printable(r.transcript + r.errors);
-    std::string local = r.transcript + r.errors;
-    EXPECT_NE(local.find(c.message), std::string::npos) << Printable(local);
-    EXPECT_EQ(local.find("Welcome to Kestrelby"), std::string::npos);
+    // Standard output may be the caller's; the fault is the sysop's alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& name : changed) EXPECT_EQ(name, "door.log") << "changed: " << name;
   }

@@ -15,7 +15,7 @@
 #include "data/catalogues.h"
 #include "data/creatures.h"
 #include "data/layouts.h"
-#include "door/saving_moment.h"
+#include "door/session/saving_moment.h"
 #include "harness/harness.h"
 
 using namespace harness;
@@ -46,12 +46,15 @@ struct Scenario {
   std::function<void(GameDir&)> prepare;   // the world, before it is written
   std::function<void(GameDir&)> after;     // files changed once written
   std::function<RunOptions(const GameDir&)> options;
+  // A file the run writes at once, as a save of its own, outside the set.
+  std::string ownSave = {};
 };
 
-FileSet Files(const std::string& dir) {
+FileSet Files(const std::string& dir, const std::string& ownSave = "") {
   FileSet files = Snapshot(dir);
   files.erase("door.log");
   files.erase("CHAIN.TXT");  // written for the run, not by it
+  if (!ownSave.empty()) files.erase(ownSave);
   return files;
 }
 
@@ -66,7 +69,7 @@ Outcome RunWithFault(const Scenario& s, int at, const char* kind, FileSet* old =
   if (s.prepare) s.prepare(g);
   g.Write();
   if (s.after) s.after(g);
-  if (old != nullptr) *old = Files(g.dir.path());
+  if (old != nullptr) *old = Files(g.dir.path(), s.ownSave);
   RunOptions o = s.options(g);
   o.program = FaultProgram(s.program);
   o.env["KESTRELBY_FAULT_AT"] = std::to_string(at);
@@ -75,7 +78,7 @@ Outcome RunWithFault(const Scenario& s, int at, const char* kind, FileSet* old =
   out.run = Run(o);
   out.fired = out.run.errors.find("fault: step") != std::string::npos;
   FinishInterruptedSave(g.dir.path());  // what the next program does first
-  out.files = Files(g.dir.path());
+  out.files = Files(g.dir.path(), s.ownSave);
   return out;
 }
 
@@ -108,6 +111,22 @@ std::vector<Scenario> Scenarios() {
        // Past the reset prompt (nothing typed), the opening pause and the
        // turns line, then quit.
        [](const GameDir& g) { return DoorVisit(g, "\r  Q"); }},
+      // The world loop saves by itself on the last turn and on a death; the
+      // caller then hangs up in the main menu, so nothing more is saved.
+      {"the last turn", "door_game",
+       [](GameDir& g) {
+         g.world.monsters[0] = MonsterRecord{};
+         g.world.users[0].turnsLeft = 1;
+       },
+       roughenCatalogues, [](const GameDir& g) { return DoorVisit(g, "\r     E     N     "); }},
+      {"a death", "door_game",
+       [](GameDir& g) {
+         g.world.monsters[0] = MonsterRecord{};
+         g.world.users[0].hitPoints = 1;
+         g.world.traps[0] = TrapRecord{"PIT", 0, 15, 100};
+       },
+       roughenCatalogues, [](const GameDir& g) { return DoorVisit(g, "\r     E     N I  I  X     "); },
+       kTrapsFile},
       {"the editor's exit", "world_editor",
        [](GameDir& g) { g.world.monsters[0].armorModifier = 3; },
        [roughenCatalogues](GameDir& g) {
@@ -196,8 +215,9 @@ TEST_P(ProgramFaults, EveryStepOfTheSavingMomentLeavesTheOldOrTheNewSet) {
 }
 
 std::string MomentName(const ::testing::TestParamInfo<size_t>& param) {
-  static const char* const kNames[] = {"VisitEnd", "EditorExit", "DailyMaint", "MonsterMaint", "WorldBuild"};
+  static const char* const kNames[] = {"VisitEnd",   "LastTurn",     "Death",     "EditorExit",
+                                       "DailyMaint", "MonsterMaint", "WorldBuild"};
   return kNames[param.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, ProgramFaults, ::testing::Range<size_t>(0, 5), MomentName);
+INSTANTIATE_TEST_SUITE_P(Moments, ProgramFaults, ::testing::Range<size_t>(0, 7), MomentName);

@@ -12,6 +12,7 @@
 #include "data/catalogues.h"
 #include "game/settings.h"
 #include "harness/harness.h"
+#include "harness/transcript.h"
 
 using namespace harness;
 namespace fs = std::filesystem;
@@ -58,12 +59,6 @@ void Leave(Node& node) {
   RunResult r = node.Finish(20);
   EXPECT_FALSE(r.timedOut) << Printable(r.transcript);
   EXPECT_EQ(r.exitCode, 0) << r.errors;
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
 }
 
 // Where the weapon `name` is now: ground records and carried slots.

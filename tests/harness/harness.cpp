@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "data/layouts.h"
-#include "door/text.h"
+#include "door/base/text.h"
 
 extern char** environ;
 
@@ -201,6 +201,7 @@ RunResult Run(const RunOptions& options) {
   size_t searchFrom = 0;            // where the next step's waitFor is looked for
   bool stepArmed = false;           // the step's text was seen
   Clock::time_point armedAt = start;
+  int signalDue = 0;                // sent once the step's keys are out
 
   auto sendPending = [&]() {
     while (!pending.empty() && stdinFd >= 0) {
@@ -235,11 +236,18 @@ RunResult Run(const RunOptions& options) {
         armedAt = Clock::now();
       }
       if (SecondsSince(armedAt) < step.delaySeconds) break;
+      if (step.ready && !step.ready()) break;
       pending = step.keys;
+      signalDue = step.signal;
       ++nextStep;
       stepArmed = false;
+      if (signalDue != 0) break;
     }
     sendPending();
+    if (signalDue != 0 && pending.empty()) {
+      kill(pid, signalDue);
+      signalDue = 0;
+    }
     bool scriptDone = pending.empty() && nextStep >= options.steps.size();
     if (scriptDone && options.closeStdin && stdinFd >= 0) {
       close(stdinFd);

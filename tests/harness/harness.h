@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,11 +56,16 @@ std::string WriteDropFile(const std::string& dir, const DropFileFields& fields,
                           const std::string& name = "CHAIN.TXT");
 
 // Keys sent once `waitFor` has appeared in the transcript (after the point
-// where the previous step's text was found) and `delaySeconds` have passed.
+// where the previous step's text was found) and `delaySeconds` have passed,
+// and, when `ready` is given, once it says so (a test holding a program at
+// a prompt while it tries something else). A step with a `signal` sends it
+// to the program after its keys (a board hanging up, a stop).
 struct KeyStep {
   std::string waitFor;
   double delaySeconds = 0;
   std::string keys;
+  std::function<bool()> ready = nullptr;
+  int signal = 0;
 };
 
 struct RunOptions {
