@@ -14,6 +14,8 @@
 #include "door/output.h"
 #include "door/random.h"
 #include "door/runtime.h"
+#include "door/saving_moment.h"
+#include "game/combat/target_selection.h"
 #include "game/town/message_base.h"
 #include "game/world/room_display.h"
 #include "game/rules.h"
@@ -157,10 +159,15 @@ void ConfirmErase() {
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
+  // One saving moment: the erased character's gear is in the catalogues
+  // or still on the character, never both or neither.
+  BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
+  CommitSavingMoment();
   EndProgram(0);
 }
 

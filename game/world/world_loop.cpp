@@ -25,6 +25,7 @@
 #include "game/town/potion_shop.h"
 #include "game/world/room_display.h"
 #include "game/rules.h"
+#include "game/combat/target_selection.h"
 #include "game/session.h"
 #include "game/magic/spell_effects.h"
 #include "game/town/tavern.h"
@@ -95,6 +96,7 @@ void SaveWorld() {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(CharacterAsSaved(), gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
