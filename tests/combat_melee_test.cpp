@@ -86,7 +86,7 @@ TEST(Melee, TheFighterBonusFallsWithLevel) {
     Session s;
     Play(s, f, AttackMonster(2) + Repeat("F ", 12) + Repeat("R ", 40) + "X");
     // The round that runs away still strikes, after the run's pause.
-    const std::string fight = Between(s.out(), "Enter Monster Number:  2\r\n", "\r\n\r\nYou are");
+    const std::string fight = FromThrough(s.out(), "Enter Monster Number:  2\r\n", "\r\n\r\nYou are");
     ASSERT_NE(fight.find("turn and run!"), std::string::npos) << harness::Printable(s.out());
     const size_t rounds = Count(fight, "Do you wish to (F)ight or (R)run?");
     ASSERT_GE(rounds, 12u);
@@ -132,7 +132,7 @@ TEST(Melee, KillWritesTheNewsAndTakesTheSpoils) {
   Goblin(f);
   Session s;
   Play(s, f, AttackMonster(2) + "FFFFFFFF X");
-  EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  Attack", "SHORT SWORD\r\n\r\n"),
+  EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  Attack", "SHORT SWORD\r\n\r\n"),
             "Command [Help = ?]:  Attack\r\n"
             "#   Monster Name\r\n"
             "2) GOBLIN\r\n"
@@ -191,7 +191,7 @@ TEST(Melee, DeathLeavesEverythingInTheRoom) {
   troll.weaponBonus = 10;
   Session s;
   Play(s, f, AttackMonster(2) + "F");
-  EXPECT_EQ(Between(s.out(), "Do you wish to (F)ight or (R)run?F", "Command ["),
+  EXPECT_EQ(FromThrough(s.out(), "Do you wish to (F)ight or (R)run?F", "Command ["),
             "Do you wish to (F)ight or (R)run?F\r\n"
             "Blood gushed from the TROLL as your SWORD hits the monster for\r\n"
             "7 points damage\r\n"
@@ -235,7 +235,7 @@ TEST(Melee, RunningAwayEndsTheFightWithoutNews) {
   Foe(f, 2, "WRAITH", 1000, 11);
   Session s;
   Play(s, f, AttackMonster(2) + Repeat("R ", 30) + "X");
-  const std::string fight = Between(s.out(), "Enter Monster Number:  2\r\n", "turn and run!\r\n");
+  const std::string fight = FromThrough(s.out(), "Enter Monster Number:  2\r\n", "turn and run!\r\n");
   ASSERT_FALSE(fight.empty());
   // Every failed try costs a round; the one that works still strikes.
   const size_t tries = Count(fight, "Do you wish to (F)ight or (R)run?R\r\n");
@@ -243,7 +243,7 @@ TEST(Melee, RunningAwayEndsTheFightWithoutNews) {
   EXPECT_EQ(Count(fight, "Do you wish to (F)ight or (R)run?R\r\n"
                          "You type to run, but realize that you're cornered!\r\n" + kPause),
             tries - 1);
-  EXPECT_EQ(Between(s.out(), "You swiftly turn and run!", "You are"),
+  EXPECT_EQ(FromThrough(s.out(), "You swiftly turn and run!", "You are"),
             "You swiftly turn and run!\r\n" + kPause +
                 "The WRAITH quickly dodges your blow\r\n\r\n\r\nYou are");
   EXPECT_EQ(Count(s.out(), "WRAITH misses"), 0u);
@@ -324,7 +324,7 @@ TEST(Melee, SpecialAttacksOfTheMonsterFought) {
     f.world.options[1] = static_cast<int16_t>(c.code);
     Session s;
     Play(s, f, AttackMonster(2) + "FFF" + Repeat("R ", 40) + "X");
-    const std::string fight = Between(s.out(), "Enter Monster Number:", "turn and run!");
+    const std::string fight = FromThrough(s.out(), "Enter Monster Number:", "turn and run!");
     const std::string& text = fight.empty() ? s.out() : fight;
     for (const std::string& line : c.seen) EXPECT_NE(text.find(line), std::string::npos) << line;
     for (const std::string& line : c.unseen) EXPECT_EQ(text.find(line), std::string::npos) << line;

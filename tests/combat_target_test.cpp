@@ -59,7 +59,7 @@ TEST(Target, RefusalsAndTheListing) {
     }
     Session s;
     Play(s, f, c.keys + " X");
-    EXPECT_EQ(Between(s.out(), kAttack, kRefused), c.dialogue);
+    EXPECT_EQ(FromThrough(s.out(), kAttack, kRefused), c.dialogue);
     EXPECT_EQ(Count(s.out(), "Do you wish to (F)ight"), 0u);
     EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(2).hitPoints, c.monsters ? 3 : 0);
   }
@@ -75,7 +75,7 @@ TEST(Target, UserOrMonster) {
   Other(f, 3, "RIVAL");
   Session s;
   Play(s, f, "AUN X");
-  EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  Attack\r\n", "[Y/N]:  N\r\n"),
+  EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  Attack\r\n", "[Y/N]:  N\r\n"),
             "Command [Help = ?]:  Attack\r\n"
             "#   Monster Name\r\n"
             "4) BAT\r\n"

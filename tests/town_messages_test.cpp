@@ -9,7 +9,7 @@
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 
 namespace {
 
@@ -56,7 +56,7 @@ Visit AtTheBoard(Fixture& f, const std::string& keys) {
   Play(s, f, "OM" + keys + "QQX");
   Visit v;
   v.out = s.out();
-  v.board = Between(s.out(), kMenu, kOptionsMenu);
+  v.board = FromUpTo(s.out(), kMenu, kOptionsMenu);
   v.file = harness::ReadMessages(s.dir.path());
   return v;
 }

@@ -28,9 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "door/base/command_line.h"
 #include "game/rules.h"
 #include "game/town/shop_lists.h"
-#include "door/command_line.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
