@@ -5,7 +5,7 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/files.h"
+#include "door/session/files.h"
 
 void DecodeMessage(std::span<const uint8_t> bytes, MessageRecord& out) {
   DecodeRecord(kMessageLayout, bytes, out);

@@ -18,11 +18,13 @@
 #include <toml++/toml.h>
 
 #include "data/toml_guard.h"
-#include "door/cp437.h"
-#include "door/files.h"
-#include "door/text.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/cp437.h"
+#include "door/base/local_screen.h"
+#include "door/base/stop.h"
+#include "door/base/text.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
 
 GameSettings gSettings;
 

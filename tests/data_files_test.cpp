@@ -16,7 +16,8 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/files.h"
+#include "door/base/file_error.h"
+#include "door/session/files.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;

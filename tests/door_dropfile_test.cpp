@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
-#include "door/dropfile.h"
-#include "door/runtime.h"
+#include "door/base/clock.h"
+#include "door/base/door_state.h"
+#include "door/session/dropfile.h"
+#include "door/session/runtime.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/base/local_screen.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/line/console.h"
+#include "door/session/runtime.h"
 #include "harness/capture.h"
 
 namespace {

@@ -11,11 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/files.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/base/local_screen.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/line/console.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
+#include "door/session/screen_files.h"
 #include "harness/capture.h"
 
 namespace {

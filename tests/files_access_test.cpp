@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "door/files.h"
+#include "door/base/file_error.h"
+#include "door/session/file_names.h"
+#include "door/session/files.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;

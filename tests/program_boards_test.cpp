@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "door/telnet_line.h"
+#include "door/line/telnet_line.h"
 #include "tests/harness/harness.h"
 
 using namespace harness;

@@ -15,7 +15,7 @@
 #include "data/catalogues.h"
 #include "data/creatures.h"
 #include "data/layouts.h"
-#include "door/saving_moment.h"
+#include "door/session/saving_moment.h"
 #include "harness/harness.h"
 
 using namespace harness;

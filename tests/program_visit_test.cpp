@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/harness/transcript.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 using namespace harness;
 

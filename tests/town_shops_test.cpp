@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/color_text.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/output.h"
 #include "game/town/armory.h"
 #include "game/town/shop_lists.h"
 #include "tests/harness/transcript.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/world/npc_talk.h"
 #include "game/rules.h"
+#include "game/world/npc_talk.h"
 #include "tests/town_support.h"
 
 using namespace world_test;

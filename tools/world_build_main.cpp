@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "door/command_line.h"
-#include "door/game_lock.h"
+#include "door/base/command_line.h"
+#include "door/session/game_lock.h"
 #include "game/settings.h"
 #include "tools/world_text.h"
 

@@ -7,14 +7,14 @@
 #include "data/bytes.h"
 #include "data/catalogues.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "game/world/options_menu.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "game/magic/spells.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
+#include "game/world/options_menu.h"
 
 namespace {
 

@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "data/character.h"
-#include "door/color_text.h"
-#include "door/door_state.h"
-#include "door/dropfile.h"
-#include "door/files.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/runtime.h"
-#include "game/visit/character_creation.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/base/stop.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/dropfile.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
 #include "game/session.h"
+#include "game/visit/character_creation.h"
 
 void FindOrCreateCharacter() {
   std::vector<uint8_t> bytes(kCharacterRecordSize * kPlayerSlots);

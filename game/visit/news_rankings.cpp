@@ -8,10 +8,11 @@
 
 #include "data/layouts.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/files.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
 #include "game/rules.h"
 #include "game/session.h"
 

@@ -7,12 +7,12 @@
 #include "data/bytes.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "game/session.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/magic/spell_effects.h"
+#include "game/session.h"
 
 namespace {
 

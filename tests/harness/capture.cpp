@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/files.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/line/console.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
 
 namespace harness {
 

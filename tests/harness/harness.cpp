@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "data/layouts.h"
-#include "door/text.h"
+#include "door/base/text.h"
 
 extern char** environ;
 
