@@ -26,6 +26,7 @@
 #include "door/session/files.h"
 #include "door/session/saving_moment.h"
 #include "door/session/screen_files.h"
+#include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
@@ -43,7 +44,10 @@ bool ResetPromptOffered() {
   return !gSettings.resetAlias.empty() && gDoor.drop.userAlias == gSettings.resetAlias;
 }
 
+// One saving moment: an action that writes two files (the catalogues; the
+// news and users.dat) writes both or neither.
 void RunResetAction(int action) {
+  BeginSavingMoment();
   switch (action) {
     case kRestoreCatalogues: RestoreCatalogues(gs.weapons, gs.armors); break;
     case kClearMessages: ClearMessages(); break;
@@ -57,6 +61,7 @@ void RunResetAction(int action) {
       break;
     default: break;  // any other number does nothing
   }
+  CommitSavingMoment();
 }
 
 // The hidden prompt: at most one action, before anything is loaded, so the
@@ -149,6 +154,7 @@ void RunVisit(int argc, char** argv) {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
