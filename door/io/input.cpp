@@ -33,6 +33,8 @@ uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_c
 // Blocks until a key source, the caller's line or a signal has news, or
 // until `seconds` have passed. With nothing to watch it still sleeps.
 void WaitForInput(double seconds) {
+  // The caller sees everything sent before the door waits.
+  FlushOutput();
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
@@ -102,6 +104,9 @@ uint8_t WaitKeySince(double start) {
   for (;;) {
     uint8_t key = ReadKeyIfAny();
     if (key != 0) return key;
+    // The caller sees everything sent before the door waits; a line that
+    // took none of it is a caller gone.
+    FlushOutput();
     CheckCarrier();
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
