@@ -191,6 +191,9 @@ struct Knowledge {
   std::set<int> visited;
   bool spellsSpent = false;
   std::set<int> refusedWeapons, refusedArmors;  // offers the shop would not sell
+  // Monsters that killed the bot, drove it to run or took half its hit
+  // points at a blow: a caller leaves those be until he is stronger.
+  std::set<std::string> feared;
 };
 
 struct Visit {
@@ -205,6 +208,8 @@ struct Visit {
   bool needSheet = false;   // press I at the next command: hit points after a fight
   bool castPending = false; // a spell was asked for and has not been seen cast
   int rolls = 0;
+  int fightRounds = 0;   // rounds of the fight going on
+  std::string opponent;  // the monster of the fight going on
   int freeCommands = 0;  // world commands in a row that took no turn
   std::vector<std::string> monstersHere;  // seen in the last room display
   std::set<std::string> refused;          // NPCs and guards of this room
@@ -278,18 +283,24 @@ void ReadLine(Visit& v, const std::string& line) {
   } else if (EndsWith(line, " Attacks you!") || line.find("Surround you!") != std::string::npos) {
     if (run.firstFight < 0) run.firstFight = run.commands;
     ++run.fights;
+    v.fightRounds = 0;
+    if (EndsWith(line, " Attacks you!") && StartsWith(line, "The "))
+      v.opponent = line.substr(4, line.size() - 4 - 13);
   } else if (StartsWith(line, "You have defeated the ")) {
     ++run.kills;
     if (run.firstKill < 0) run.firstKill = run.commands;
     if (run.firstFight < 0) run.firstFight = run.commands;
   } else if (line.find("points damage!") != std::string::npos && line.find("Hits you for") != std::string::npos) {
-    k.hp -= ParseNumberAfter(line, "Hits you for");
+    const int damage = ParseNumberAfter(line, "Hits you for");
+    k.hp -= damage;
+    if (damage * 2 >= k.maxHp && !v.opponent.empty()) k.feared.insert(v.opponent);
   } else if (StartsWith(line, "You take ") && EndsWith(line, " damage!")) {
     k.hp -= ParseNumberAfter(line, "You take ");
   } else if (line == "You take a small amount of damage from the Venom!") {
     k.hp -= 1;
   } else if (line == "YOU HAVE DIED!" || line == "The monster releases a deadly venom and kills you instantly") {
     v.died = true;
+    if (!v.opponent.empty()) k.feared.insert(v.opponent);
     k.hp = -50;
   } else if (StartsWith(line, "You Find ") && EndsWith(line, " Gold Pieces!")) {
     k.gold += ParseNumberAfter(line, "You Find ");
@@ -313,7 +324,7 @@ void ReadLine(Visit& v, const std::string& line) {
   } else if (StartsWith(line, "Experience:  ")) {
     k.experience = ParseNumberAfter(line, "Experience:");
   } else if (line == "You cast Magic Missle" || line == "You cast cure light wounds..") {
-    k.spellPoints -= 1;
+    k.spellPoints -= 2;  // both first spells cost two points
   } else if (line == "You fell much better!") {
     k.hp = std::min(k.hp + 1, k.maxHp);
   } else if (line == "It's too heavy!" || line == "You do not have enough gold!") {
@@ -323,6 +334,11 @@ void ReadLine(Visit& v, const std::string& line) {
     std::erase_if(v.toEquip, [](const auto& e) { return e.first == 'A'; });
   }
   if (StartsWith(line, "You cast ")) v.castPending = false;
+  if (line == "You swiftly turn and run!" && !v.opponent.empty()) k.feared.insert(v.opponent);
+  if (StartsWith(line, "You have raised a level")) {
+    // Stronger now: worth another try.
+    k.feared.clear();
+  }
   if (StartsWith(line, "You have defeated the ") || line == "You swiftly turn and run!" ||
       StartsWith(line, "You have raised a level"))
     v.needSheet = true;
@@ -368,8 +384,12 @@ int ChooseArmor(int characterClass, int budget, int room, const std::set<int>& r
 
 constexpr int kCheapestArmor = 15;
 
-// Low enough to run and rest: below half, or down to the last two points.
-bool Hurt(const Knowledge& k) { return k.hp < k.maxHp && (k.hp * 2 < k.maxHp || k.hp <= 2); }
+// Low enough to run and rest: below half, or down to the last point.
+bool Hurt(const Knowledge& k) { return k.hp < k.maxHp && (k.hp * 2 < k.maxHp || k.hp <= 1); }
+
+// A try at running is mostly a round lost: it is worth it only against
+// something that has stood a few rounds already.
+constexpr int kRoundsBeforeRunning = 3;
 
 // The command the bot gives in the world.
 void WorldCommand(Visit& v) {
@@ -407,7 +427,7 @@ void WorldCommand(Visit& v) {
   }
   // A monster here: attack it unless it turned out to be someone to leave be.
   for (const std::string& name : v.monstersHere) {
-    if (v.refused.count(name)) continue;
+    if (v.refused.count(name) || k.feared.count(name)) continue;
     ++run.commands;
     v.attackNumber.clear();
     Send(v, "A");
@@ -463,8 +483,8 @@ bool Answer(Visit& v, const std::string& tail) {
   if (is("+1 Intelligence /  -1 Strength")) return Send(v, std::string(1, "HDEGOL"[run.race - 1])), true;
   if (is("(E)vil")) return Send(v, "G"), true;
   if (is("Keep these Stats? [Y/N]:")) {
-    // A caller rolls again for a character with next to no hit points.
-    static constexpr int kKeepAt[] = {4, 2, 2, 3};
+    // A caller rolls again for hit points below the middle of the die.
+    static constexpr int kKeepAt[] = {5, 3, 3, 4};
     int hp = 0;
     size_t p = v.screen.rfind("Hit Points:");
     if (p != std::string::npos) hp = ParseNumberAfter(v.screen.substr(p), "Hit Points:");
@@ -491,7 +511,9 @@ bool Answer(Visit& v, const std::string& tail) {
       v.castPending = false;
       k.spellsSpent = true;
     }
-    if (Hurt(k) && !(cls == rules::kCleric && k.spellPoints > 0 && !k.spellsSpent)) {
+    ++v.fightRounds;
+    if (Hurt(k) && v.fightRounds > kRoundsBeforeRunning &&
+        !(cls == rules::kCleric && k.spellPoints > 0 && !k.spellsSpent)) {
       ++run.runs;
       return Send(v, "R"), true;
     }
@@ -518,13 +540,15 @@ bool Answer(Visit& v, const std::string& tail) {
       size_t paren = line.find(") ");
       if (paren == std::string::npos || paren == 0 || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
       const std::string name = line.substr(paren + 2);
-      if (v.refused.count(name)) continue;
+      if (v.refused.count(name) || k.feared.count(name)) continue;
       number = line.substr(0, paren);
       v.attackNumber = name;
+      v.opponent = name;
       break;
     }
     if (number.empty()) return Send(v, "N"), true;
     ++run.fights;
+    v.fightRounds = 0;
     v.refused.insert(v.attackNumber);  // asked again only if it stays a foe
     v.attackWith = number;
     return Send(v, "Y"), true;

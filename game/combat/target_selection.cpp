@@ -130,9 +130,17 @@ void FightPlayer(Snapshot& players, int room) {
   }
   r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
   r.equippedArmor = o.armorName.substr(0, kItemNameLength);
+  gs.foughtPlayers[n] = r;
+  gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;
 }
 
 }  // namespace
+
+void SaveFoughtPlayers() {
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) WriteCharacterSlot(n, gs.foughtPlayers[n]);
+  }
+}
 
 void SelectTarget(int& room) {
   gs.foughtMonster = 0;
@@ -144,8 +152,16 @@ void SelectTarget(int& room) {
     SendLine(FormatNumber(n) + ") " + gs.monsters[n].name);
   }
 
+  // users.dat as this visit will leave it: a player fought earlier is met
+  // as that fight left him.
   Snapshot players;
-  for (int n = 1; n <= kPlayerSlots; ++n) ReadCharacterSlot(n, players[n]);
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) {
+      players[n] = gs.foughtPlayers[n];
+    } else {
+      ReadCharacterSlot(n, players[n]);
+    }
+  }
   bool others = false;
   for (int n = 1; n <= kPlayerSlots; ++n) {
     if (!PlayerPresent(players[n], room)) continue;
@@ -164,5 +180,4 @@ void SelectTarget(int& room) {
     FightPlayer(players, room);
   }
 
-  for (int n = 1; n <= kPlayerSlots; ++n) WriteCharacterSlot(n, players[n]);
 }

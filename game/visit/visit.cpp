@@ -25,6 +25,7 @@
 #include "door/session/files.h"
 #include "door/session/saving_moment.h"
 #include "door/session/screen_files.h"
+#include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
 #include "game/session.h"
 #include "game/settings.h"
@@ -41,7 +42,10 @@ bool ResetPromptOffered() {
   return !gSettings.resetAlias.empty() && gDoor.drop.userAlias == gSettings.resetAlias;
 }
 
+// One saving moment: an action that writes two files (the catalogues; the
+// news and users.dat) writes both or neither.
 void RunResetAction(int action) {
+  BeginSavingMoment();
   switch (action) {
     case kRestoreCatalogues: RestoreCatalogues(gs.weapons, gs.armors); break;
     case kClearMessages: ClearMessages(); break;
@@ -55,6 +59,7 @@ void RunResetAction(int action) {
       break;
     default: break;  // any other number does nothing
   }
+  CommitSavingMoment();
 }
 
 // The hidden prompt: at most one action, before anything is loaded, so the
@@ -143,6 +148,7 @@ void RunVisit(int argc, char** argv) {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();

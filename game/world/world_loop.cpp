@@ -16,6 +16,7 @@
 #include "door/session/saving_moment.h"
 #include "game/combat/levels.h"
 #include "game/combat/melee_combat.h"
+#include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
@@ -95,6 +96,7 @@ void SaveWorld() {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(CharacterAsSaved(), gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
