@@ -35,6 +35,8 @@ uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_c
 // Blocks until a key source, the caller's line or a signal has news, or
 // until `seconds` have passed. With nothing to watch it still sleeps.
 void WaitForInput(double seconds) {
+  // The caller sees everything sent before the door waits.
+  FlushOutput();
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
@@ -114,11 +116,15 @@ uint8_t WaitKeySince(double start) {
       return key;
     }
     // No key typed ahead: the work before this wait is done, even for a
-    // caller who has just hung up.
+    // caller who has just hung up (shared play saves it and lets go of the
+    // lock before the output goes, so a slow line holds up no other node).
     if (!blocked) {
       blocked = true;
       if (gBeforeWait != nullptr) gBeforeWait();
     }
+    // The caller sees everything sent before the door waits; a line that
+    // took none of it is a caller gone.
+    FlushOutput();
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
