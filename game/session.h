@@ -77,6 +77,12 @@ struct SessionState {
     bool fightOver = false;
     bool opponentWounded = false;  // reset once per fight, not per round
   } round;
+  // Other players' records as fights against them this visit left them
+  // (gold taken, dropped gear gone). They reach users.dat only with the
+  // caller's own record, in the same saving moment as the catalogues that
+  // now hold the dropped gear: a visit cut short saves neither side.
+  Table1<CharacterRecord, kPlayerSlots> foughtPlayers;
+  std::array<bool, kPlayerSlots> foughtPlayerChanged{};
   // Strength points the strength spell added this visit: they are taken
   // back when the visit ends and never reach users.dat.
   int strengthSpellBonus = 0;

@@ -53,9 +53,16 @@ struct GameSettings {
   // The caller's time left on the board, from the drop file, is kept
   // ([caller] time_limit).
   bool callerTimeLimit = false;
+  // Every node plays at once ([nodes] shared).
+  bool sharedPlay = false;
 };
 
 extern GameSettings gSettings;
+
+// [nodes] shared as the file says it, read before the game lock is taken
+// (false without the file or for a malformed one, which LoadSettings then
+// reports).
+bool SharedPlaySetting();
 
 // The key of each code in the [reset] table of the file, by action.
 inline constexpr std::array<const char*, kResetActionCount> kResetCodeKeys = {
@@ -109,7 +116,13 @@ inline constexpr const char* kDefaultSettingsText =
     "# true: the caller's time left on the board, from the drop file, is kept:\n"
     "# a warning at 5 minutes and at 1 minute left, and at 0 the visit ends as\n"
     "# if the caller had quit (everything saved).\n"
-    "time_limit = false\n";
+    "time_limit = false\n"
+    "\n"
+    "[nodes]\n"
+    "# true: every node of the board plays this game at once, in one world,\n"
+    "# saving continuously; false: one caller at a time, the others are told\n"
+    "# the game is in use. Use true on a board with more than one node.\n"
+    "shared = false\n";
 
 // The installed file's text with these values in place of the defaults
 // (the comments stay).

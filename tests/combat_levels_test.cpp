@@ -42,7 +42,7 @@ TEST(Levels, OneLevelForEachCheck) {
   EXPECT_GE(me.maxSpellPoints, 3);
   EXPECT_LE(me.maxSpellPoints, 18);
   EXPECT_EQ(me.spellPoints, 2);
-  EXPECT_EQ(me.weightCapacity, 4 * 2 + 23 + CapacityBonusFor(14) + CapacityBonusFor(9));
+  EXPECT_EQ(me.weightCapacity, 4 * 2 + 23 + 1 + 0);  // strength 14, constitution 9
 }
 
 TEST(Levels, ThresholdsAndBonuses) {

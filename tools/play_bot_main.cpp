@@ -29,8 +29,10 @@
 #include <vector>
 
 #include "door/base/command_line.h"
+#include "game/combat/levels.h"
 #include "game/rules.h"
 #include "game/town/shop_lists.h"
+#include "tools/minimal_world.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +139,25 @@ bool Walkable(const Map& map, int n) {
   return r != nullptr && !r->description.empty() && r->terrain != rules::kWater;
 }
 
+// Moves on foot from `home` to every room.
+void MeasureFromHome(const Map& map, int home, std::map<int, int>& out) {
+  out.clear();
+  out[home] = 0;
+  std::queue<int> todo;
+  todo.push(home);
+  while (!todo.empty()) {
+    const int n = todo.front();
+    todo.pop();
+    const RoomRecord* r = map.Room(n);
+    for (int d = 0; d < 6 && r != nullptr; ++d) {
+      const int m = r->exits[static_cast<size_t>(d)];
+      if (r->exitOpen[static_cast<size_t>(d)] == 0 || !Walkable(map, m) || out.count(m)) continue;
+      out[m] = out[n] + 1;
+      todo.push(m);
+    }
+  }
+}
+
 // The first step from `from` on a shortest walk to any room `goal` accepts,
 // or 0 (with the direction in `dir`).
 template <typename Goal>
@@ -170,6 +191,7 @@ int StepToward(const Map& map, int from, Goal goal, int& dir, int* distance = nu
 
 struct DayStats {
   int experience = 0, gold = 0, level = 1, deaths = 0;
+  int earned = 0;  // experience won in fights that day (before any loss at a death)
 };
 
 struct CharacterRun {
@@ -179,6 +201,11 @@ struct CharacterRun {
   int firstFight = -1, firstKill = -1;
   int commands = 0, fights = 0, kills = 0, runs = 0;
   std::vector<DayStats> days;
+  // A veteran is made level 7 after its first day; what it then meets:
+  bool veteran = false;
+  std::vector<int> killValues;  // experience each kill was worth
+  int hitPointsLost = 0;
+  int earnedToday = 0;
   int unknownPrompts = 0;
   std::string failure;  // why the run stopped early, if it did
   std::string lastScreen;
@@ -189,6 +216,9 @@ struct Knowledge {
   int experience = 0, level = 1;
   std::string weapon, armor;  // equipped
   std::set<int> visited;
+  std::map<int, int> lastSeen;     // room -> the command count when last there
+  std::map<int, int> fromHome;     // room -> moves from the start town
+
   bool spellsSpent = false;
   std::set<int> refusedWeapons, refusedArmors;  // offers the shop would not sell
   // Monsters that killed the bot, drove it to run or took half its hit
@@ -268,6 +298,7 @@ void ReadLine(Visit& v, const std::string& line) {
     const RoomRecord* now = v.map->Room(k.room);
     if (now == nullptr || now->description != desc) v.lost = true;
     k.visited.insert(k.room);
+    k.lastSeen[k.room] = v.run->commands;
     v.monstersHere.clear();
     if (v.refusedRoom != k.room) v.refused.clear();
     v.refusedRoom = k.room;
@@ -293,6 +324,7 @@ void ReadLine(Visit& v, const std::string& line) {
   } else if (line.find("points damage!") != std::string::npos && line.find("Hits you for") != std::string::npos) {
     const int damage = ParseNumberAfter(line, "Hits you for");
     k.hp -= damage;
+    if (k.level >= 7) run.hitPointsLost += damage;
     if (damage * 2 >= k.maxHp && !v.opponent.empty()) k.feared.insert(v.opponent);
   } else if (StartsWith(line, "You take ") && EndsWith(line, " damage!")) {
     k.hp -= ParseNumberAfter(line, "You take ");
@@ -305,7 +337,10 @@ void ReadLine(Visit& v, const std::string& line) {
   } else if (StartsWith(line, "You Find ") && EndsWith(line, " Gold Pieces!")) {
     k.gold += ParseNumberAfter(line, "You Find ");
   } else if (StartsWith(line, "For defeating this Monster, you gain:")) {
-    k.experience += ParseNumberAfter(line, "you gain:");
+    const int worth = ParseNumberAfter(line, "you gain:");
+    k.experience += worth;
+    if (k.level >= 7) run.killValues.push_back(worth);
+    run.earnedToday += worth;
   } else if (EndsWith(line, " Purchaced!")) {
     const std::string name = line.substr(0, line.size() - 11);
     if (name == v.pendingWeapon) {
@@ -384,8 +419,13 @@ int ChooseArmor(int characterClass, int budget, int room, const std::set<int>& r
 
 constexpr int kCheapestArmor = 15;
 
-// Low enough to run and rest: below half, or down to the last point.
-bool Hurt(const Knowledge& k) { return k.hp < k.maxHp && (k.hp * 2 < k.maxHp || k.hp <= 1); }
+// How far from the start town a caller of level 1 walks, and how much
+// farther each level takes him.
+constexpr int kFirstReach = 20;
+constexpr int kReachPerLevel = 15;
+
+// Low enough to run and rest: half or less, or down to the last point.
+bool Hurt(const Knowledge& k) { return k.hp < k.maxHp && (k.hp * 2 <= k.maxHp || k.hp <= 1); }
 
 // A try at running is mostly a round lost: it is worth it only against
 // something that has stood a few rounds already.
@@ -425,15 +465,8 @@ void WorldCommand(Visit& v) {
     Send(v, "X");
     return;
   }
-  // A monster here: attack it unless it turned out to be someone to leave be.
-  for (const std::string& name : v.monstersHere) {
-    if (v.refused.count(name) || k.feared.count(name)) continue;
-    ++run.commands;
-    v.attackNumber.clear();
-    Send(v, "A");
-    return;
-  }
-  // Equipment first, while the gold lasts.
+  // Equipment first, while the gold lasts: a caller without a weapon goes
+  // to buy one before he picks a fight.
   int dir = 0;
   int goal = 0;
   const int budgetWeapon = std::max(CheapestWeapon(run.characterClass), k.gold - kCheapestArmor);
@@ -441,13 +474,39 @@ void WorldCommand(Visit& v) {
       ChooseWeapon(run.characterClass, budgetWeapon, k.refusedWeapons) != 0) {
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kWeaponShopRooms); }, dir);
     if (goal != 0 && k.turns < 30) goal = 0;
-  } else if (k.armor.empty() && k.gold >= kCheapestArmor) {
+  }
+  // A monster here: attack it unless it turned out to be someone to leave be.
+  for (const std::string& name : v.monstersHere) {
+    if (goal != 0 || v.refused.count(name) || k.feared.count(name)) continue;
+    ++run.commands;
+    v.attackNumber.clear();
+    Send(v, "A");
+    return;
+  }
+  if (goal == 0 && k.armor.empty() && k.gold >= kCheapestArmor) {
     int distance = 0;
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kArmoryRooms); }, dir, &distance);
     if (goal != 0 && (distance > 25 || k.turns < 2 * distance)) goal = 0;
   }
   if (goal == 0) {
-    goal = StepToward(*v.map, k.room, [&](int n) { return !k.visited.count(n); }, dir);
+    // A caller ventures farther from home as he grows: unseen rooms within
+    // reach of his level first, then the one he saw longest ago; a veteran
+    // heads for the wild, where nothing of a town is.
+    const int reach = kFirstReach + kReachPerLevel * (k.level - 1);
+    auto inReach = [&](int n) {
+      auto d = k.fromHome.find(n);
+      return k.level >= 7 || (d != k.fromHome.end() && d->second <= reach);
+    };
+    goal = StepToward(
+        *v.map, k.room,
+        [&](int n) { return !k.visited.count(n) && inReach(n) && (k.level < 7 || v.map->Room(n)->terrain != "TOWN"); },
+        dir);
+    if (goal == 0) {
+      int oldest = 0, when = 1 << 30;
+      for (const auto& [n, t] : k.lastSeen)
+        if (n != k.room && inReach(n) && t < when) oldest = n, when = t;
+      if (oldest != 0) goal = StepToward(*v.map, k.room, [&](int n) { return n == oldest; }, dir);
+    }
   }
   if (goal == 0 || dir == 0) {
     // Everything walked: wander.
@@ -728,6 +787,33 @@ void WriteDropFile(const fs::path& dir) {
   for (const char* l : lines) out << l << "\r\n";
 }
 
+constexpr int kVeteranDays = 3;
+
+// The character of the game directory as one who has been through it
+// all: level 7, hit points of seven levels, a good sword and chain mail.
+bool MakeVeteran(const fs::path& dir) {
+  GameWorld world;
+  std::vector<std::string> errors, notes;
+  if (!ReadGameDir(dir, world, errors, notes) || world.users.empty() || world.users[0].bbsAlias.empty()) return false;
+  CharacterRecord& c = world.users[0];
+  c.level = 7;
+  c.experience = static_cast<int16_t>(ExperienceForLevel(c.characterClass, 7));
+  c.maxHitPoints = 45;
+  c.hitPoints = 45;
+  c.strength = 17;
+  c.weapons[1] = WeaponRecord{"LONG SWORD", "FT", 0, 0, 8, 2, 6};
+  c.equippedWeapon = "LONG SWORD";
+  c.weaponDamage = 8;
+  c.weaponBonus = 2;
+  c.armors[1] = ArmorRecord{"CHAIN MAIL", "FTC", 0, 8, 4};
+  c.equippedArmor = "CHAIN MAIL";
+  c.armorModifier = 4;
+  ArmorClassFor(c);
+  RecomputeWeightLeft(c);
+  WriteUsersFile((dir / "users.dat").string(), world.users);
+  return true;
+}
+
 struct Options {
   fs::path transcripts;  // when set, every visit's screen is kept there
   int days = 7;
@@ -752,14 +838,17 @@ void PlayCharacter(const Programs& programs, const fs::path& gameDir, const fs::
   Knowledge k;
   k.turns = -1;  // unknown until the game says
   int visit = 0;
-  for (int day = 1; day <= options.days; ++day) {
+  const int days = run.veteran ? options.days + kVeteranDays : options.days;
+  for (int day = 1; day <= days; ++day) {
     DayStats stats;
     k.spellsSpent = false;
+    run.earnedToday = 0;
     for (int tries = 0; tries < 40; ++tries) {
       CharacterRecord c;
       if (!ReadCharacter(dir, c)) {
         static constexpr int kStartRooms[] = {21, 2543, 513, 2604, 2497, 1118};
         k.room = kStartRooms[run.race - 1];
+        MeasureFromHome(map, k.room, k.fromHome);
       } else {
         k.room = c.location;
         k.hp = c.hitPoints;
@@ -770,6 +859,7 @@ void PlayCharacter(const Programs& programs, const fs::path& gameDir, const fs::
         k.weapon = c.equippedWeapon;
         k.armor = c.equippedArmor;
         k.experience = c.experience;
+        k.level = c.level;
         if (c.hitPoints < 1 || c.turnsLeft < 1) break;
       }
       bool died = false, rested = false;
@@ -786,6 +876,7 @@ void PlayCharacter(const Programs& programs, const fs::path& gameDir, const fs::
       stats.gold = c.gold;
       stats.level = c.level;
     }
+    stats.earned = run.earnedToday;
     run.days.push_back(stats);
     if (!RunQuietly(programs.dailyMaint, {}, dir)) {
       run.failure = "daily_maint failed";
@@ -794,6 +885,14 @@ void PlayCharacter(const Programs& programs, const fs::path& gameDir, const fs::
     if (options.monsterMaint && !RunQuietly(programs.monsterMaint, {}, dir)) {
       run.failure = "monster_maint failed";
       return;
+    }
+    if (run.veteran && day == options.days) {
+      // After the days everyone plays: three more at level 7.
+      if (!MakeVeteran(dir)) {
+        run.failure = "cannot make the character a veteran";
+        return;
+      }
+      k.feared.clear();
     }
   }
   fs::remove_all(dir, ec);
@@ -822,13 +921,13 @@ void PrintTable(const std::vector<CharacterRun>& runs, int days) {
     if (d <= days) std::printf(" %6s", ("xp" + std::to_string(d)).c_str());
   for (int d : shownDays)
     if (d <= days) std::printf(" %6s", ("gold" + std::to_string(d)).c_str());
-  std::printf(" %7s %7s %5s %5s\n", "deaths1", "deaths", "lvl2", "level");
+  std::printf(" %7s %7s %5s %5s %6s\n", "deaths1", "deaths", "lvl2", "level", "gain");
   for (int cls = 1; cls <= 4; ++cls) {
-    std::vector<int> fight, kill, level, lvl2;
+    std::vector<int> fight, kill, level, lvl2, gain;
     std::map<int, std::vector<int>> xp, gold;
     int chars = 0, deaths1 = 0, deaths = 0, charDays = 0;
     for (const CharacterRun& r : runs) {
-      if (r.characterClass != cls) continue;
+      if (r.characterClass != cls || r.veteran) continue;
       ++chars;
       fight.push_back(r.firstFight < 0 ? kNever : r.firstFight);
       kill.push_back(r.firstKill < 0 ? kNever : r.firstKill);
@@ -836,14 +935,20 @@ void PrintTable(const std::vector<CharacterRun>& runs, int days) {
         xp[d].push_back(dayValue(r, d, [](const DayStats& s) { return s.experience; }));
         gold[d].push_back(dayValue(r, d, [](const DayStats& s) { return s.gold; }));
       }
+      // The level itself is raised at the next step in the world: the day
+      // the experience was there counts.
       int reached = kNever;
+      int gaining = 0;
       for (size_t d = 0; d < r.days.size(); ++d) {
         deaths += r.days[d].deaths;
         ++charDays;
         if (d == 0) deaths1 += r.days[d].deaths;
-        if (r.days[d].level >= 2 && reached == kNever) reached = static_cast<int>(d) + 1;
+        const bool enough = r.days[d].level >= 2 || r.days[d].experience >= ExperienceForLevel(cls, 2);
+        if (enough && reached == kNever) reached = static_cast<int>(d) + 1;
+        if (r.days[d].earned > 0) ++gaining;
       }
       lvl2.push_back(reached);
+      gain.push_back(gaining);
       level.push_back(r.days.empty() ? -1 : r.days.back().level);
     }
     if (chars == 0) continue;
@@ -858,7 +963,8 @@ void PrintTable(const std::vector<CharacterRun>& runs, int days) {
     std::snprintf(ratio, sizeof ratio, "%d/%d", deaths1, chars);
     char perDay[32];
     std::snprintf(perDay, sizeof perDay, "%.2f", charDays > 0 ? static_cast<double>(deaths) / charDays : 0.0);
-    std::printf(" %7s %7s %5s %5s\n", ratio, perDay, never(Median(lvl2)).c_str(), Cell(Median(level)).c_str());
+    std::printf(" %7s %7s %5s %5s %6s\n", ratio, perDay, never(Median(lvl2)).c_str(), Cell(Median(level)).c_str(),
+                (Cell(Median(gain)) + "/" + std::to_string(days)).c_str());
   }
 }
 
@@ -870,7 +976,7 @@ void PrintTownTable(const std::vector<CharacterRun>& runs) {
     std::vector<int> fight, kill;
     int chars = 0, deaths1 = 0;
     for (const CharacterRun& r : runs) {
-      if (r.race != race) continue;
+      if (r.race != race || r.veteran) continue;
       ++chars;
       fight.push_back(r.firstFight < 0 ? kNever : r.firstFight);
       kill.push_back(r.firstKill < 0 ? kNever : r.firstKill);
@@ -883,6 +989,24 @@ void PrintTownTable(const std::vector<CharacterRun>& runs) {
     std::printf("%-10s %-13s %5d %6s %6s %7s\n", kRaces[race - 1], kTowns[race - 1], chars,
                 never(Median(fight)).c_str(), never(Median(kill)).c_str(), ratio);
   }
+}
+
+// What the level-7 fighters met in their days at that level.
+void PrintVeteranTable(const std::vector<CharacterRun>& runs) {
+  std::vector<int> kills, worth, big, lost;
+  int chars = 0;
+  for (const CharacterRun& r : runs) {
+    if (!r.veteran) continue;
+    ++chars;
+    kills.push_back(static_cast<int>(r.killValues.size()));
+    worth.push_back(Median(r.killValues));
+    big.push_back(static_cast<int>(std::count_if(r.killValues.begin(), r.killValues.end(), [](int v) { return v >= 300; })));
+    lost.push_back(r.hitPointsLost);
+  }
+  if (chars == 0) return;
+  std::printf("\n%-11s %5s %6s %6s %6s %6s\n", "level 7", "chars", "kills", "worth", "300xp+", "hplost");
+  std::printf("%-11s %5d %6s %6s %6s %6s\n", "Fighter", chars, Cell(Median(kills)).c_str(), Cell(Median(worth)).c_str(),
+              Cell(Median(big)).c_str(), Cell(Median(lost)).c_str());
 }
 
 fs::path Beside(const fs::path& self, const char* sub, const char* name) {
@@ -911,6 +1035,9 @@ int main(int argc, char** argv) {
   app.add_option("--races", races, "race letters to play: H D E G O L (default all)");
   app.add_flag("--no-monster-maint", noMonsterMaint, "run only daily_maint between days");
   app.add_flag("--verbose", verbose, "one line per character as well");
+  int veterans = 3;
+  app.add_option("--veterans", veterans, "human fighters made level 7 after the days and played three more (default 3)")
+      ->check(CLI::Range(0, 100));
   std::string transcripts;
   app.add_option("--transcripts", transcripts, "keep every visit's screen in this directory");
   if (int code = ParseCommandLine(app, argc, argv); code >= 0) return code;
@@ -971,6 +1098,14 @@ int main(int argc, char** argv) {
       }
     }
   }
+  for (int s = 1; s <= veterans; ++s) {
+    CharacterRun run;
+    run.characterClass = rules::kFighter;
+    run.race = rules::kHuman;
+    run.seed = 100 + s;
+    run.veteran = true;
+    runs.push_back(run);
+  }
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
   for (int j = 0; j < jobs; ++j) {
@@ -997,5 +1132,6 @@ int main(int argc, char** argv) {
   }
   PrintTable(runs, options.days);
   PrintTownTable(runs);
+  PrintVeteranTable(runs);
   return failed == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "door/io/output.h"
 #include "game/combat/melee_combat.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 #include "game/world/guards.h"
 
 namespace {
@@ -50,7 +51,7 @@ void FightMonster(int& room) {
   gs.foughtMonster = n;
   gs.fightingMonster = 1;
   CombatOpponent o = OpponentFromMonster(m, room);
-  MeleeCombat(o);
+  MeleeCombatWithMonster(o, n);
   ReturnToMonster(o, m);
   if (m.npcNumber != 0 && gs.character.hitPoints > 0) GuardEncounter(room, 'N');
 }
@@ -68,8 +69,14 @@ void FightPlayer(Snapshot& players, int room) {
   if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
   SendText("^C9Enter User Number:  "_c);
   const int32_t n = InputNumber("");
+  // In shared play the record is read as it is now, after the waits.
+  if (SharedPlay() && players.Holds(n)) ReadCharacterSlot(n, players[n]);
   if (!players.Holds(n) || !PlayerPresent(players[n], room)) {
     Refuse();
+    return;
+  }
+  if (PlayingElsewhere(n)) {
+    SendLine("^C4That player is busy right now!"_c);
     return;
   }
   CharacterRecord& r = players[n];
@@ -130,9 +137,23 @@ void FightPlayer(Snapshot& players, int room) {
   }
   r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
   r.equippedArmor = o.armorName.substr(0, kItemNameLength);
+  // In shared play the world is saved at every step, the loser's record
+  // with it; otherwise it waits for the end of the visit.
+  if (SharedPlay()) {
+    WriteCharacterSlot(n, r);
+  } else {
+    gs.foughtPlayers[n] = r;
+    gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;
+  }
 }
 
 }  // namespace
+
+void SaveFoughtPlayers() {
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) WriteCharacterSlot(n, gs.foughtPlayers[n]);
+  }
+}
 
 void SelectTarget(int& room) {
   gs.foughtMonster = 0;
@@ -144,8 +165,16 @@ void SelectTarget(int& room) {
     SendLine(FormatNumber(n) + ") " + gs.monsters[n].name);
   }
 
+  // users.dat as this visit will leave it: a player fought earlier is met
+  // as that fight left him.
   Snapshot players;
-  for (int n = 1; n <= kPlayerSlots; ++n) ReadCharacterSlot(n, players[n]);
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) {
+      players[n] = gs.foughtPlayers[n];
+    } else {
+      ReadCharacterSlot(n, players[n]);
+    }
+  }
   bool others = false;
   for (int n = 1; n <= kPlayerSlots; ++n) {
     if (!PlayerPresent(players[n], room)) continue;
@@ -164,5 +193,4 @@ void SelectTarget(int& room) {
     FightPlayer(players, room);
   }
 
-  for (int n = 1; n <= kPlayerSlots; ++n) WriteCharacterSlot(n, players[n]);
 }

@@ -1,7 +1,8 @@
 // The visit spine: one caller from the drop file to the closing screen.
 // The world files are read once near the start and written back once at
 // the end, in a fixed order; a visit cut short (hang-up, idle time-out)
-// never reaches the write-back, so it saves nothing.
+// never reaches the write-back, so it saves nothing. In shared play every
+// step saves as well (game/visit/shared_play.h).
 #include "game/visit/visit.h"
 
 #include <algorithm>
@@ -30,11 +31,13 @@
 #include "door/session/files.h"
 #include "door/session/saving_moment.h"
 #include "door/session/screen_files.h"
+#include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
-#include "game/session.h"
-#include "game/settings.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
+#include "game/visit/shared_play.h"
+#include "game/session.h"
+#include "game/settings.h"
 
 namespace {
 
@@ -46,7 +49,10 @@ bool ResetPromptOffered() {
   return !gSettings.resetAlias.empty() && gDoor.drop.userAlias == gSettings.resetAlias;
 }
 
+// One saving moment: an action that writes two files (the catalogues; the
+// news and users.dat) writes both or neither.
 void RunResetAction(int action) {
+  BeginSavingMoment();
   switch (action) {
     case kRestoreCatalogues: RestoreCatalogues(gs.weapons, gs.armors); break;
     case kClearMessages: ClearMessages(); break;
@@ -60,6 +66,7 @@ void RunResetAction(int action) {
       break;
     default: break;  // any other number does nothing
   }
+  CommitSavingMoment();
 }
 
 // The hidden prompt: at most one action, before anything is loaded, so the
@@ -91,7 +98,9 @@ void RunVisit(int argc, char** argv) {
 
   // 2. The drop file (stops the program when it is missing), then the
   //    board's settings for the reset prompt.
+  gDoor.sharedPlay = SharedPlaySetting();
   ReadDropFile(argc, argv);
+  StartSharedSteps();
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
   AddExitStep(LogVisitEnd);
@@ -105,7 +114,8 @@ void RunVisit(int argc, char** argv) {
   if (gDoor.drop.ansiCapable) gDoor.ansiOn = true;
 
   // 5. The game-reset prompt, for the sysop and the reset alias only.
-  if (ResetPromptOffered()) GameResetPrompt();
+  // Shared play: never while other callers play on the tables it resets.
+  if (ResetPromptOffered() && AloneInGame()) GameResetPrompt();
 
   // 6. Opening screen.
   ShowOpeningScreen();
@@ -145,6 +155,7 @@ void RunVisit(int argc, char** argv) {
   gs.visitTurns = gs.character.turnsLeft;
   gs.visitRoom = gs.character.location;
   RecomputeWeightLeft(gs.character);
+  WorldLoaded();
   gs.logCharacter = gs.character.alias;
   gs.logTurnsAtStart = gs.visitTurns;
   AppendBoardLog("Kestrelby: " + gDoor.drop.userAlias + " began a visit as " + gs.logCharacter);
@@ -170,10 +181,12 @@ void RunVisit(int argc, char** argv) {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
   gs.visitQuit = true;
+  FinishSharedVisit();
 
   // 17. Closing screen.
   ShowFile("PICTURE.ANS");

@@ -15,6 +15,8 @@
 #include "door/io/input.h"
 #include "door/io/output.h"
 #include "door/session/runtime.h"
+#include "door/session/saving_moment.h"
+#include "game/combat/target_selection.h"
 #include "game/rules.h"
 #include "game/session.h"
 #include "game/town/message_base.h"
@@ -158,10 +160,15 @@ void ConfirmErase() {
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
+  // One saving moment: the erased character's gear is in the catalogues
+  // or still on the character, never both or neither.
+  BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
+  CommitSavingMoment();
   EndProgram(0);
 }
 

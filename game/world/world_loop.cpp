@@ -16,6 +16,7 @@
 #include "door/session/saving_moment.h"
 #include "game/combat/levels.h"
 #include "game/combat/melee_combat.h"
+#include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
@@ -95,6 +96,7 @@ void SaveWorld() {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(CharacterAsSaved(), gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }
@@ -222,13 +224,15 @@ void MonsterAmbush(int monster, int room) {
 
   SendLine("^CFThe ^C4"_c + m.name + "^CF Attacks you!"_c);
   CombatOpponent o = OpponentFromMonster(m, room);
-  MeleeCombat(o);
+  MeleeCombatWithMonster(o, monster);
   ReturnToMonster(o, m);
 }
 
 void WorldLoop(int& visitTurns, int& visitRoom) {
-  int room = visitRoom;
-  int turns = visitTurns;
+  // The working values themselves, not copies: shared play saves them at
+  // every wait for a key and may hand in a new day's turns.
+  int& room = visitRoom;
+  int& turns = visitTurns;
 
   const auto& open = gs.currentRoom.exitOpen;
   if (std::all_of(open.begin(), open.end(), [](uint8_t f) { return f == 0; })) {
@@ -269,8 +273,6 @@ void WorldLoop(int& visitTurns, int& visitRoom) {
       gs.movedBySpell = false;
       room = gs.spellRoom;
     }
-    visitRoom = room;
-    visitTurns = turns;
     CheckCarrier();
   } while (gs.character.hitPoints >= 1 && turns > 0 && key != 'X');
 
