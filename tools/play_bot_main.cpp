@@ -239,6 +239,8 @@ struct Visit {
   bool castPending = false; // a spell was asked for and has not been seen cast
   int rolls = 0;
   int fightRounds = 0;   // rounds of the fight going on
+  bool bolted = false;   // a shop's doors were bolted on the way in
+  bool weaponShopsClosed = false, armoriesClosed = false;  // for the day
   std::string opponent;  // the monster of the fight going on
   int freeCommands = 0;  // world commands in a row that took no turn
   std::vector<std::string> monstersHere;  // seen in the last room display
@@ -299,10 +301,18 @@ void ReadLine(Visit& v, const std::string& line) {
     if (now == nullptr || now->description != desc) v.lost = true;
     k.visited.insert(k.room);
     k.lastSeen[k.room] = v.run->commands;
+    if (v.bolted) {
+      // Every shop of that kind stays shut for the day.
+      if (rules::RoomIn(k.room, rules::kWeaponShopRooms)) v.weaponShopsClosed = true;
+      if (rules::RoomIn(k.room, rules::kArmoryRooms)) v.armoriesClosed = true;
+      v.bolted = false;
+    }
     v.monstersHere.clear();
     if (v.refusedRoom != k.room) v.refused.clear();
     v.refusedRoom = k.room;
     v.boughtWeaponHere = v.boughtArmorHere = false;
+  } else if (line == "You try to enter but the doors are bolted Shut!") {
+    v.bolted = true;
   } else if (line == "You cannot GO that way!") {
     v.moveFailed = true;
   } else if (StartsWith(line, "You have ") && EndsWith(line, " turns left")) {
@@ -470,7 +480,7 @@ void WorldCommand(Visit& v) {
   int dir = 0;
   int goal = 0;
   const int budgetWeapon = std::max(CheapestWeapon(run.characterClass), k.gold - kCheapestArmor);
-  if (k.weapon.empty() && v.toEquip.empty() && k.gold >= CheapestWeapon(run.characterClass) &&
+  if (k.weapon.empty() && v.toEquip.empty() && !v.weaponShopsClosed && k.gold >= CheapestWeapon(run.characterClass) &&
       ChooseWeapon(run.characterClass, budgetWeapon, k.refusedWeapons) != 0) {
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kWeaponShopRooms); }, dir);
     if (goal != 0 && k.turns < 30) goal = 0;
@@ -483,7 +493,7 @@ void WorldCommand(Visit& v) {
     Send(v, "A");
     return;
   }
-  if (goal == 0 && k.armor.empty() && k.gold >= kCheapestArmor) {
+  if (goal == 0 && k.armor.empty() && !v.armoriesClosed && k.gold >= kCheapestArmor) {
     int distance = 0;
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kArmoryRooms); }, dir, &distance);
     if (goal != 0 && (distance > 25 || k.turns < 2 * distance)) goal = 0;
@@ -533,7 +543,11 @@ bool Answer(Visit& v, const std::string& tail) {
   const int cls = run.characterClass;
   auto is = [&](const char* p) { return EndsWith(tail, p); };
 
-  if (is("(-*-)")) return Send(v, " "), true;
+  if (is("(-*-)")) {
+    // The key rubs the marker out again: the next text starts the line.
+    if (EndsWith(v.screen, "(-*-)")) v.screen.erase(v.screen.size() - 5);
+    return Send(v, " "), true;
+  }
   // New character.
   if (is("(B)bs name or an (A)lias?")) return Send(v, "B"), true;
   if (is("see the Instructions? [Y/N]:")) return Send(v, "N"), true;
