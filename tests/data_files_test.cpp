@@ -17,6 +17,7 @@
 #include "data/rooms.h"
 #include "data/small_files.h"
 #include "door/base/file_error.h"
+#include "door/io/output.h"
 #include "door/session/files.h"
 #include "harness/capture.h"
 
@@ -420,6 +421,7 @@ TEST_F(RoomFilesTest, ClearExtendedDescriptionsEmptiesAllHundredRecords) {
   std::ofstream("EXTENDED.DAT", std::ios::binary | std::ios::app).write("\x09\x08\x07", 3);
   ::testing::internal::CaptureStdout();
   ClearExtendedDescriptions();
+  FlushOutput();
   std::string shown = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(shown.find("Start"), std::string::npos);
   EXPECT_LT(shown.find("Start"), shown.find("Finished"));

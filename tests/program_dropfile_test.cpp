@@ -35,6 +35,8 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
   badNumber.lines[1] = "ONE";
   DropFileFields badPort;
   badPort.lines[21] = "COM2";
+  DropFileFields noLogDir;
+  noLogDir.logDir = "no-such-board-dir";
   const std::vector<Case> cases = {
       {"no argument", {}, {}, 2, "door_game: You must specify parameter file name (ie. CHAIN.TXT).\n"},
       {"missing file", {"NOSUCH.TXT"}, {}, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
@@ -42,6 +44,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
       {"empty alias", {"@"}, emptyAlias, 1, "alias"},
       {"text on line 1", {"@"}, badNumber, 106, "CHAIN.TXT"},
       {"text on line 21", {"@"}, badPort, 106, "CHAIN.TXT"},
+      {"a log file in no directory", {"@"}, noLogDir, 3, "no-such-board-dir/door.log: cannot open the log file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

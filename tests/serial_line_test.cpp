@@ -46,6 +46,8 @@ using serial_support::WaitReadable;
 int gControlFd = -1;
 
 void WaitForGo() {
+  // A wait of the door's own would send what was gathered first.
+  FlushOutput();
   char byte = 0;
   pollfd p{gControlFd, POLLIN, 0};
   poll(&p, 1, kWaitMs);

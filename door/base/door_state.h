@@ -61,6 +61,8 @@ struct DoorState {
   std::string logFilePath;     // gfilesPath + line 19, cut to 80
   int logFd = -1;              // open for appending until DoorExit
   double visitStartTime = 0;   // SecondsNow at the end of ReadDropFile
+  bool sharedPlay = false;     // [nodes] shared: every node plays at once
+  bool gameToItself = false;   // the world editor: no caller may play meanwhile
 };
 
 extern DoorState gDoor;

@@ -27,12 +27,16 @@ namespace {
 constexpr double kDefaultIdleLimit = 300.0;
 
 double (*gIdleClock)() = MonotonicSeconds;
+void (*gBeforeWait)() = nullptr;
+void (*gAfterKey)() = nullptr;
 
 uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_cast<char>(key))); }
 
 // Blocks until a key source, the caller's line or a signal has news, or
 // until `seconds` have passed. With nothing to watch it still sleeps.
 void WaitForInput(double seconds) {
+  // The caller sees everything sent before the door waits.
+  FlushOutput();
   pollfd fds[3];
   nfds_t count = 0;
   int signalFd = ConsoleSignalFd();
@@ -67,6 +71,11 @@ void WaitForInput(double seconds) {
 
 }  // namespace
 
+void SetKeyWaitHooks(void (*beforeWait)(), void (*afterKey)()) {
+  gBeforeWait = beforeWait;
+  gAfterKey = afterKey;
+}
+
 void SetIdleClock(double (*clock)()) { gIdleClock = clock != nullptr ? clock : MonotonicSeconds; }
 
 double IdleLimitSeconds() {
@@ -99,13 +108,28 @@ namespace {
 // the moment the wait first has to block. The clock is read only when no
 // key is there, and the wait is one poll with that deadline.
 uint8_t WaitKeySince(double start) {
+  bool blocked = false;
   for (;;) {
     uint8_t key = ReadKeyIfAny();
-    if (key != 0) return key;
-    CheckCarrier();
+    if (key != 0) {
+      if (blocked && gAfterKey != nullptr) gAfterKey();
+      return key;
+    }
+    // No key typed ahead: the work before this wait is done, even for a
+    // caller who has just hung up (shared play saves it and lets go of the
+    // lock before the output goes, so a slow line holds up no other node).
+    if (!blocked) {
+      blocked = true;
+      if (gBeforeWait != nullptr) gBeforeWait();
+    }
+    // The caller sees everything sent before the door waits; a line that
+    // took none of it is a caller gone.
+    FlushOutput();
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    // After that look, which may have met the end of the input.
+    CheckCarrier();
     double now = gIdleClock();
     if (std::isnan(start)) start = now;
     double left = start + IdleLimitSeconds() - now;
@@ -206,6 +230,8 @@ void PauseKey() {
 void RefuseAndEnd(std::string_view line, int exitCode) {
   constexpr double kReadingSeconds = 3.0;
   SendLine(line);
+  // No lock is held while the caller reads the line.
+  if (gBeforeWait != nullptr) gBeforeWait();
   const double deadline = MonotonicSeconds() + kReadingSeconds;
   for (;;) {
     if (ReadKeyIfAny() != 0) break;

@@ -1,9 +1,9 @@
 // Terminal output. Every byte goes to the caller's line (for a remote
-// caller) and to the local screen before the next one, so both see the same.
+// caller) and to the local screen, in the same order, so both see the same.
 #include "door/io/output.h"
 
 #include <algorithm>
-#include <vector>
+#include <string>
 
 #include "door/base/cp437.h"
 #include "door/base/door_state.h"
@@ -28,6 +28,21 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// What is sent goes to the caller's line (for a remote caller) and to the
+// local screen together, at the next flush: before every wait for a key, or
+// once this much has gathered.
+constexpr size_t kFlushAt = 4096;
+size_t gGathered = 0;
+
+void Gather(std::string_view bytes) {
+  if (gDoor.remoteCaller) SerialSendBytes(bytes.data(), bytes.size(), gDoor.serialPort);
+  LocalQueue(bytes.data(), bytes.size());
+  gGathered += bytes.size();
+  if (gGathered < kFlushAt) return;
+  FlushOutput();
+  CheckCarrier();
+}
+
 }  // namespace
 
 bool CheckCarrier() {
@@ -42,16 +57,20 @@ bool CheckCarrier() {
   EndProgram(0);
 }
 
+void FlushOutput() {
+  gGathered = 0;
+  SerialFlush();
+  LocalFlush();
+}
+
 void SendRaw(std::string_view text) {
-  for (char c : text) {
-    if (CheckCarrier()) return;
-    const std::string_view sent =
-        gDoor.utf8Caller ? Utf8ForCaller(static_cast<uint8_t>(c)) : std::string_view(&c, 1);
-    if (gDoor.remoteCaller) {
-      for (char byte : sent) SerialSend(static_cast<uint8_t>(byte), gDoor.serialPort);
-    }
-    LocalPutBytes(sent.data(), sent.size());
-  }
+  // A hang-up, a stop signal or the idle limit ends the visit at the next
+  // output, before anything more is done; the line is asked at the flush.
+  if (gDoor.callerGone || gDoor.idleTimedOut || ConsoleSignalled()) CheckCarrier();
+  if (!gDoor.utf8Caller) return Gather(text);
+  std::string sent;
+  for (char c : text) sent += Utf8ForCaller(static_cast<uint8_t>(c));
+  Gather(sent);
 }
 
 void SendText(std::string_view text) {

@@ -16,6 +16,11 @@ void SendRawLine(std::string_view text);   // SendRaw + CR LF
 std::string FormatNumber(int32_t value);   // thousands separated by commas
 void ClearScreen();                        // world editor only
 
+// What was sent so far goes out now, to the caller's line and the local
+// screen. Done before every wait for a key, and every few KB (then the
+// carrier is checked as well).
+void FlushOutput();
+
 // False, or ends the visit with "No Carrier": the caller hung up (or a
 // stop signal came) or stayed idle past the limit.
 bool CheckCarrier();

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "door/base/clock.h"
 #include "door/base/file_error.h"
 #include "door/base/stop.h"
+#include "door/base/wire.h"
 #include "door/line/telnet_line.h"
 
 namespace {
@@ -37,6 +39,8 @@ constexpr double kSendWaitSeconds = 30.0;
 // wait for input it is asked at once. A failed write is noticed at once.
 constexpr int kBytesBetweenChecks = 256;
 constexpr double kSecondsBetweenChecks = 0.1;
+// At the end the caller waits this long at most for the last bytes to go.
+constexpr double kDrainSeconds = 1.0;
 
 int portTable[kPortCount] = {1016, 760, 1000, 744};
 std::string portDevice[kPortCount] = {kPresetDevice[0], kPresetDevice[1], kPresetDevice[2],
@@ -55,6 +59,7 @@ uint16_t lineErrorCount = 0;
 int bytesSinceCheck = 0;
 double lastCheck = 0;
 bool checkNow = true;            // the next CarrierLost asks the line
+std::string& linePending = *new std::string;  // gathered for the line, not yet written
 
 int ClampPort(int port) { return port >= 0 && port < kPortCount ? port : 0; }
 
@@ -106,48 +111,17 @@ bool WaitForClearToSend(double deadline) {
   }
 }
 
-// Writes the byte. When the line's output queue is full, waits for room
-// (and, with CTS flow control on, for CTS) until the deadline or a hang-up
-// signal; only then is the modem asked about CTS.
-bool WriteByte(uint8_t byte) {
-  double deadline = 0;
-  for (;;) {
-    if (ConsoleSignalled()) return false;
-    ssize_t n = write(lineFd, &byte, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      lineGone = true;
-      return false;
-    }
-    if (deadline == 0) deadline = MonotonicSeconds() + kSendWaitSeconds;
-    if ((ctsFlowControl & 1) != 0 && !WaitForClearToSend(deadline)) return false;
-    double left = deadline - MonotonicSeconds();
-    if (left <= 0) return false;
-    // The signal pipe wakes the wait even for a signal that came just
-    // before it began.
-    struct pollfd fds[2] = {{lineFd, POLLOUT, 0}, {ConsoleSignalFd(), POLLIN, 0}};
-    struct pollfd& p = fds[0];
-    nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    int ms = static_cast<int>(left * 1000.0) + 1;
-    int r = poll(fds, count, ms);
-    if (r < 0 && errno != EINTR) {
-      lineGone = true;
-      return false;
-    }
-    if (r > 0 && (p.revents & (POLLERR | POLLNVAL)) != 0) {
-      lineGone = true;
-      return false;
-    }
-  }
-}
+// Before each wait for room on the line: with CTS flow control on, CTS is
+// waited for too (the kernel's driver paces a line with hardware flow
+// control by itself; this catches a modem that holds CTS down for good).
+bool ClearToSendHook(double deadline) { return (ctsFlowControl & 1) == 0 || WaitForClearToSend(deadline); }
 
-// Whether the caller's line is to be asked now (see kBytesBetweenChecks);
-// both kinds of line share the rhythm. The clock is read only every 16
-// bytes: it costs about as much as a byte.
+// Whether the caller's line is to be asked now: at every flush, before every
+// wait for input, and otherwise after kBytesBetweenChecks or
+// kSecondsBetweenChecks; both kinds of line share the rhythm.
 bool LineCheckDue() {
   if (!checkNow && bytesSinceCheck < kBytesBetweenChecks &&
-      (bytesSinceCheck % 16 != 0 || MonotonicSeconds() - lastCheck < kSecondsBetweenChecks))
+      MonotonicSeconds() - lastCheck < kSecondsBetweenChecks)
     return false;
   checkNow = false;
   bytesSinceCheck = 0;
@@ -223,11 +197,29 @@ void OpenSerialLine(int port) {
   AddExitStep(CloseSerial);
 }
 
-void SerialSend(uint8_t byte, int) {
-  ++bytesSinceCheck;
-  if (TelnetLineOpen()) return TelnetSend(byte);
+void SerialSend(uint8_t byte, int port) {
+  const char c = static_cast<char>(byte);
+  SerialSendBytes(&c, 1, port);
+}
+
+void SerialSendBytes(const char* bytes, size_t count, int) {
+  bytesSinceCheck += static_cast<int>(std::min<size_t>(count, kBytesBetweenChecks));
+  if (TelnetLineOpen()) return TelnetQueue(bytes, count);
   if (!serialOpen || lineGone) return;
-  if (!WriteByte(byte)) lineGone = true;
+  linePending.append(bytes, count);
+}
+
+void SerialFlush() {
+  checkNow = true;  // the carrier is asked after every flush
+  if (TelnetLineOpen()) return TelnetFlush();
+  if (linePending.empty()) return;
+  if (serialOpen && !lineGone) {
+    WireLine line{lineFd, false, false};
+    if (WriteToLine(line, linePending.data(), linePending.size(), kSendWaitSeconds, ClearToSendHook) !=
+        WireResult::kDone)
+      lineGone = true;
+  }
+  linePending.clear();
 }
 
 bool SerialCharReady(int) {
@@ -286,6 +278,8 @@ bool CarrierLost(int) {
 
 void CloseSerial() {
   if (!serialOpen) return;
+  SerialFlush();
+  if (!lineGone) WaitUntilTaken(lineFd, kDrainSeconds);
   serialOpen = false;
   if (lineIsTerminal) tcsetattr(lineFd, TCSANOW, &savedSetting);
   close(lineFd);

@@ -5,23 +5,31 @@
 // local keyboard.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 void SerialStart();                        // program start: serialOpen false
 // Opens the device chosen for the port index (see door/session/modem_config.h).
 void OpenSerialLine(int port);
-void SerialSend(uint8_t byte, int port);   // waits as long as needed (bounded)
+// What is sent to the line is gathered and goes out at SerialFlush, in as
+// few writes as the line takes; a flush waits for room as long as needed
+// (bounded: 30 s without progress, or a stop signal).
+void SerialSend(uint8_t byte, int port);
+void SerialSendBytes(const char* bytes, size_t count, int port);
+void SerialFlush();
 bool SerialCharReady(int port);
 uint8_t SerialReceive(int port);           // 0 when nothing is delivered
 bool CarrierLost(int port);
-void CloseSerial();                        // exit step: restores the line's settings
+// Exit step: the last flush, a wait of at most a second until the line has
+// sent everything, then the line's settings restored.
+void CloseSerial();
 
 // The open line's file descriptor for poll(), or -1 when no line is open.
 int SerialPollFd();
 
 // What ReadModemConfig chose for a port index: the device opened, the port
-// address, and the CTS setting (bit 0 set: SerialSend waits for CTS).
+// address, and the CTS setting (bit 0 set: a flush waits for CTS while the line is full).
 std::string SerialDevicePath(int port);
 int SerialPortAddress(int port);
 uint8_t SerialCtsSetting();

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <deque>
+#include <string>
 
 #include "door/base/clock.h"
 #include "door/base/stop.h"
+#include "door/base/wire.h"
 
 namespace {
 
@@ -21,11 +23,14 @@ constexpr uint8_t kWill = 251;
 constexpr uint8_t kDont = 254;
 // A connection that takes this long to accept a byte has no caller left.
 constexpr double kSendWaitSeconds = 30.0;
+// At the end the caller waits this long at most for the last bytes to go.
+constexpr double kDrainSeconds = 1.0;
 
 int socketFd = -1;
 bool gone = false;
 TelnetDecoder decoder;
 std::deque<uint8_t> waiting;
+std::string& pending = *new std::string;  // gathered for the caller, IAC doubled
 
 // Takes whatever the socket holds now into the queue of data bytes.
 void Fill() {
@@ -48,29 +53,6 @@ void Fill() {
     if (errno != EAGAIN && errno != EWOULDBLOCK) gone = true;
     return;
   }
-}
-
-bool WriteAll(const uint8_t* bytes, size_t count) {
-  const double deadline = MonotonicSeconds() + kSendWaitSeconds;
-  while (count > 0) {
-    if (ConsoleSignalled()) return false;
-    ssize_t n = send(socketFd, bytes, count, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n > 0) {
-      bytes += n;
-      count -= static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    double left = deadline - MonotonicSeconds();
-    if (left <= 0) return false;
-    pollfd fds[2] = {{socketFd, POLLOUT, 0}, {ConsoleSignalFd(), POLLIN, 0}};
-    nfds_t nfds = fds[1].fd >= 0 ? 2 : 1;
-    int r = poll(fds, nfds, static_cast<int>(left * 1000.0) + 1);
-    if (r < 0 && errno != EINTR) return false;
-    if (r > 0 && (fds[0].revents & (POLLERR | POLLNVAL | POLLHUP)) != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -134,10 +116,25 @@ std::string OpenTelnetLine(int fd) {
 bool TelnetLineOpen() { return socketFd >= 0; }
 
 void TelnetSend(uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  TelnetQueue(&c, 1);
+}
+
+void TelnetQueue(const char* bytes, size_t count) {
   if (socketFd < 0 || gone) return;
-  const uint8_t doubled[2] = {kIac, kIac};
-  bool ok = byte == kIac ? WriteAll(doubled, 2) : WriteAll(&byte, 1);
-  if (!ok) gone = true;
+  for (size_t i = 0; i < count; ++i) {
+    pending.push_back(bytes[i]);
+    if (static_cast<uint8_t>(bytes[i]) == kIac) pending.push_back(bytes[i]);
+  }
+}
+
+void TelnetFlush() {
+  if (pending.empty()) return;
+  if (socketFd >= 0 && !gone) {
+    WireLine line{socketFd, true, false};
+    if (WriteToLine(line, pending.data(), pending.size(), kSendWaitSeconds) != WireResult::kDone) gone = true;
+  }
+  pending.clear();
 }
 
 bool TelnetCharReady() {
@@ -170,6 +167,8 @@ int TelnetPollFd() { return socketFd; }
 
 void CloseTelnetLine() {
   if (socketFd < 0) return;
+  TelnetFlush();
+  if (!gone) WaitUntilTaken(socketFd, kDrainSeconds);
   close(socketFd);
   socketFd = -1;
 }

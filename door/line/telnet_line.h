@@ -13,14 +13,16 @@
 std::string OpenTelnetLine(int fd);
 bool TelnetLineOpen();
 
-void TelnetSend(uint8_t byte);   // waits for room (bounded), 255 doubled
+void TelnetSend(uint8_t byte);   // gathered, 255 doubled
+void TelnetQueue(const char* bytes, size_t count);
+void TelnetFlush();              // waits for room (bounded)
 bool TelnetCharReady();          // a data byte is waiting
 uint8_t TelnetReceive();         // 0 when nothing is waiting
 // The connection closed or failed; with `ask` the socket itself is asked,
 // otherwise only what sends and reads have seen counts.
 bool TelnetLineGone(bool ask);
 int TelnetPollFd();              // for poll(), -1 when not open
-void CloseTelnetLine();          // exit step
+void CloseTelnetLine();          // exit step: the last flush, at most 1 s for the send queue to empty
 
 // The telnet input filter on its own, for tests: appends the data bytes of
 // `in` to `out`, keeping the state of an unfinished command between calls.

@@ -157,7 +157,8 @@ int PortIndexFor(int comPort) {
 
 void OpenLogFile() {
   const std::string& path = gDoor.logFilePath;
-  if (path.empty()) FileErrorStop(path, kFileNotFound, "the drop file names no log file");
+  // The path is the board's own: its faults are the drop file's.
+  if (path.empty()) DropFileStop(FileErrorText(path, kFileNotFound, "the drop file names no log file"), kFileNotFound);
   std::string actual = MatchFileName(path);
   int fd;
   do {
@@ -165,7 +166,8 @@ void OpenLogFile() {
     fd = open(actual.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    FileErrorStop(path, FileErrorCodeFor(errno, actual, true), "cannot open the log file for appending");
+    const int code = FileErrorCodeFor(errno, actual, true);
+    DropFileStop(FileErrorText(path, code, "cannot open the log file for appending"), code);
   }
   NoteDirectoryChange(actual);
   gDoor.logFd = fd;

@@ -1,7 +1,8 @@
 // The visit spine: one caller from the drop file to the closing screen.
 // The world files are read once near the start and written back once at
 // the end, in a fixed order; a visit cut short (hang-up, idle time-out)
-// never reaches the write-back, so it saves nothing.
+// never reaches the write-back, so it saves nothing. In shared play every
+// step saves as well (game/visit/shared_play.h).
 #include "game/visit/visit.h"
 
 #include <cstdint>
@@ -27,10 +28,11 @@
 #include "door/session/screen_files.h"
 #include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
-#include "game/session.h"
-#include "game/settings.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
+#include "game/visit/shared_play.h"
+#include "game/session.h"
+#include "game/settings.h"
 
 namespace {
 
@@ -81,7 +83,9 @@ void RunVisit(int argc, char** argv) {
 
   // 2. The drop file (stops the program when it is missing), then the
   //    board's settings for the reset prompt.
+  gDoor.sharedPlay = SharedPlaySetting();
   ReadDropFile(argc, argv);
+  StartSharedSteps();
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
 
@@ -93,7 +97,8 @@ void RunVisit(int argc, char** argv) {
   if (gDoor.drop.ansiCapable) gDoor.ansiOn = true;
 
   // 5. The game-reset prompt, for the sysop and the reset alias only.
-  if (ResetPromptOffered()) GameResetPrompt();
+  // Shared play: never while other callers play on the tables it resets.
+  if (ResetPromptOffered() && AloneInGame()) GameResetPrompt();
 
   // 6. Opening screen.
   ShowOpeningScreen();
@@ -133,6 +138,7 @@ void RunVisit(int argc, char** argv) {
   gs.visitTurns = gs.character.turnsLeft;
   gs.visitRoom = gs.character.location;
   RecomputeWeightLeft(gs.character);
+  WorldLoaded();
 
   // 13. The main menu, until the caller quits.
   MainMenu(gs.visitTurns, gs.visitRoom);
@@ -152,6 +158,7 @@ void RunVisit(int argc, char** argv) {
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
+  FinishSharedVisit();
 
   // 17. Closing screen.
   ShowFile("PICTURE.ANS");

@@ -92,6 +92,38 @@ struct RunResult {
 
 RunResult Run(const RunOptions& options);
 
+// A program left running while the test goes on, for several nodes at
+// once: keys are sent and texts waited for step by step, in any order
+// between nodes. `options.keys` go at once; `steps` are not used. The
+// program is killed when the object goes before it ended.
+class Node {
+ public:
+  explicit Node(const RunOptions& options);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  void Send(const std::string& keys);
+  // True once `text` has appeared after the point the last WaitFor found;
+  // false when the program ended or `seconds` passed first.
+  bool WaitFor(const std::string& text, double seconds = 20);
+  void Kill(int signal);
+  // Waits for the end (standard input closed first when asked: a hang-up).
+  RunResult Finish(double seconds = 20, bool closeStdin = false);
+  const std::string& transcript() const { return result_.transcript; }
+  int pid() const { return pid_; }
+
+ private:
+  void Pump(int waitMs);
+  int pid_ = -1;
+  int stdinFd_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  bool ended_ = false;
+  size_t searchFrom_ = 0;
+  RunResult result_;
+};
+
 // door_game in dir with the drop file as its argument.
 RunResult RunDoorGame(const std::string& dir, const std::string& dropPath, const std::string& keys,
                       bool closeStdin = false);
