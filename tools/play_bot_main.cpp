@@ -249,7 +249,6 @@ struct Visit {
   int moveDir = 0;                        // the move just sent, 1-6
   bool moveFailed = false;
   std::vector<std::pair<char, std::string>> toEquip;  // 'W' / 'A' and the name
-  bool inOptions = false;
   bool boughtWeaponHere = false, boughtArmorHere = false;
   std::string pendingWeapon, attackWith;
   int pendingWeaponIndex = 0, pendingArmorIndex = 0;
@@ -460,7 +459,6 @@ void WorldCommand(Visit& v) {
     return;
   }
   if (!v.toEquip.empty()) {
-    v.inOptions = true;
     Send(v, "O");
     return;
   }
@@ -675,7 +673,6 @@ bool Answer(Visit& v, const std::string& tail) {
   // Options and equipping.
   if (is("Command: [E, K, L, U, S, M, Y, Q]:")) {
     if (!v.toEquip.empty()) return Send(v, "E"), true;
-    v.inOptions = false;
     return Send(v, "Q"), true;
   }
   if (is("anged Weapon, or (Q)uit")) {
