@@ -93,6 +93,9 @@ void RunWorldEditor(int argc, char** argv) {
 
   // 1. The drop file as door_game reads it, then the sysop check; colour on
   //    whatever the drop file says.
+  // In shared play the editor keeps callers out while it runs.
+  gDoor.gameToItself = true;
+  gDoor.sharedPlay = SharedPlaySetting();
   ReadDropFile(argc, argv);
   // The settings first: DOOR.SYS and DOOR32.SYS name the sysop by the
   // board's security level, which the settings compare with.

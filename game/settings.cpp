@@ -112,12 +112,29 @@ std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
 std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
   for (const auto& [key, value] : caller) {
     std::string name(key.str());
+    if (name == "time_limit") {
+      const auto* flag = value.as_boolean();
+      if (flag == nullptr) return Where(value.source()) + ": caller.time_limit must be true or false";
+      out.callerTimeLimit = flag->get();
+      continue;
+    }
     if (name != "charset") return Where(key.source()) + ": unknown setting caller." + name;
     const auto* text = value.as_string();
     std::string charset = text == nullptr ? std::string() : LowerAscii(text->get());
     if (charset != "cp437" && charset != "utf-8")
       return Where(value.source()) + ": caller.charset must be \"cp437\" or \"utf-8\"";
     out.callerUtf8 = charset == "utf-8";
+  }
+  return "";
+}
+
+std::string ParseNodesTable(const toml::table& nodes, GameSettings& out) {
+  for (const auto& [key, value] : nodes) {
+    std::string name(key.str());
+    if (name != "shared") return Where(key.source()) + ": unknown setting nodes." + name;
+    const auto* flag = value.as_boolean();
+    if (flag == nullptr) return Where(value.source()) + ": nodes.shared must be true or false";
+    out.sharedPlay = flag->get();
   }
   return "";
 }
@@ -137,13 +154,14 @@ std::string ParseSettings(std::string_view text, GameSettings& out) {
   }
   for (const auto& [key, value] : root) {
     std::string name(key.str());
-    if (name != "reset" && name != "new_map" && name != "board" && name != "caller")
+    if (name != "reset" && name != "new_map" && name != "board" && name != "caller" && name != "nodes")
       return Where(key.source()) + ": unknown setting " + name;
     const auto* table = value.as_table();
     if (table == nullptr) return Where(value.source()) + ": " + name + " must be a table ([" + name + "])";
     std::string fault = name == "reset"     ? ParseResetTable(*table, out)
                         : name == "new_map" ? ParseNewMapTable(*table, out)
                         : name == "caller"  ? ParseCallerTable(*table, out)
+                        : name == "nodes"   ? ParseNodesTable(*table, out)
                                             : ParseBoardTable(*table, out);
     if (!fault.empty()) return fault;
   }
@@ -190,6 +208,16 @@ void ReadSettingsFile() {
 }
 
 }  // namespace
+
+bool SharedPlaySetting() {
+  struct stat st {};
+  if (stat(kSettingsFile, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::ifstream in(kSettingsFile, std::ios::binary);
+  if (!in.is_open()) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  GameSettings parsed;
+  return !in.bad() && ParseSettings(text, parsed).empty() && parsed.sharedPlay;
+}
 
 void LoadSettings() {
   ReadSettingsFile();
@@ -250,7 +278,9 @@ std::string SettingsFileText(const GameSettings& settings) {
         if (table == "new_map" && key == kNewMapCodeKeys[a]) written = WithValue(line, Quoted(settings.newMapCodes[a]));
       }
       if (table == "board" && key == "sysop_level") written = WithValue(line, std::to_string(settings.sysopLevel));
+      if (table == "nodes" && key == "shared") written = WithValue(line, settings.sharedPlay ? "true" : "false");
       if (table == "caller" && key == "charset") written = WithValue(line, Quoted(settings.callerUtf8 ? "utf-8" : "cp437"));
+      if (table == "caller" && key == "time_limit") written = WithValue(line, settings.callerTimeLimit ? "true" : "false");
     }
     out += written + "\n";
   }

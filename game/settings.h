@@ -50,9 +50,19 @@ struct GameSettings {
   // The caller's terminal ([caller] charset): code page 437 as board
   // terminals have it, or UTF-8 (DOOR_CHARSET may say otherwise for a visit).
   bool callerUtf8 = false;
+  // The caller's time left on the board, from the drop file, is kept
+  // ([caller] time_limit).
+  bool callerTimeLimit = false;
+  // Every node plays at once ([nodes] shared).
+  bool sharedPlay = false;
 };
 
 extern GameSettings gSettings;
+
+// [nodes] shared as the file says it, read before the game lock is taken
+// (false without the file or for a malformed one, which LoadSettings then
+// reports).
+bool SharedPlaySetting();
 
 // The key of each code in the [reset] table of the file, by action.
 inline constexpr std::array<const char*, kResetActionCount> kResetCodeKeys = {
@@ -102,7 +112,17 @@ inline constexpr const char* kDefaultSettingsText =
     "# With utf-8 everything shown is sent as UTF-8 and typed characters are\n"
     "# read as UTF-8; the files stay code page 437. DOOR_CHARSET overrides it\n"
     "# for one visit.\n"
-    "charset = \"cp437\"\n";
+    "charset = \"cp437\"\n"
+    "# true: the caller's time left on the board, from the drop file, is kept:\n"
+    "# a warning at 5 minutes and at 1 minute left, and at 0 the visit ends as\n"
+    "# if the caller had quit (everything saved).\n"
+    "time_limit = false\n"
+    "\n"
+    "[nodes]\n"
+    "# true: every node of the board plays this game at once, in one world,\n"
+    "# saving continuously; false: one caller at a time, the others are told\n"
+    "# the game is in use. Use true on a board with more than one node.\n"
+    "shared = false\n";
 
 // The installed file's text with these values in place of the defaults
 // (the comments stay).

@@ -19,6 +19,7 @@
 #include "door/base/stop.h"
 #include "door/base/text.h"
 #include "door/io/output.h"
+#include "door/io/time_limit.h"
 #include "door/line/console.h"
 #include "door/line/serial.h"
 
@@ -27,6 +28,8 @@ namespace {
 constexpr double kDefaultIdleLimit = 300.0;
 
 double (*gIdleClock)() = MonotonicSeconds;
+void (*gBeforeWait)() = nullptr;
+void (*gAfterKey)() = nullptr;
 
 uint8_t UpperCase(uint8_t key) { return static_cast<uint8_t>(UpperAscii(static_cast<char>(key))); }
 
@@ -69,6 +72,11 @@ void WaitForInput(double seconds) {
 
 }  // namespace
 
+void SetKeyWaitHooks(void (*beforeWait)(), void (*afterKey)()) {
+  gBeforeWait = beforeWait;
+  gAfterKey = afterKey;
+}
+
 void SetIdleClock(double (*clock)()) { gIdleClock = clock != nullptr ? clock : MonotonicSeconds; }
 
 double IdleLimitSeconds() {
@@ -101,16 +109,30 @@ namespace {
 // the moment the wait first has to block. The clock is read only when no
 // key is there, and the wait is one poll with that deadline.
 uint8_t WaitKeySince(double start) {
+  bool blocked = false;
   for (;;) {
+    // The board's time limit ends a wait as the idle limit does.
+    if (BoardSecondsLeft() <= 0) EndBoardTime();
     uint8_t key = ReadKeyIfAny();
-    if (key != 0) return key;
+    if (key != 0) {
+      if (blocked && gAfterKey != nullptr) gAfterKey();
+      return key;
+    }
+    // No key typed ahead: the work before this wait is done, even for a
+    // caller who has just hung up (shared play saves it and lets go of the
+    // lock before the output goes, so a slow line holds up no other node).
+    if (!blocked) {
+      blocked = true;
+      if (gBeforeWait != nullptr) gBeforeWait();
+    }
     // The caller sees everything sent before the door waits; a line that
     // took none of it is a caller gone.
     FlushOutput();
-    CheckCarrier();
     // A byte dropped for a line error may leave others already buffered,
     // which poll() would not report.
     if (RemoteKeyWaiting() || LocalKeyWaiting()) continue;
+    // After that look, which may have met the end of the input.
+    CheckCarrier();
     double now = gIdleClock();
     if (std::isnan(start)) start = now;
     double left = start + IdleLimitSeconds() - now;
@@ -118,13 +140,16 @@ uint8_t WaitKeySince(double start) {
       gDoor.idleTimedOut = true;
       CheckCarrier();
     }
-    WaitForInput(left);
+    WaitForInput(std::min(left, BoardSecondsLeft()));
   }
 }
 
 }  // namespace
 
-uint8_t WaitKey() { return WaitKeySince(std::nan("")); }
+uint8_t WaitKey() {
+  BoardTimeWarning();
+  return WaitKeySince(std::nan(""));
+}
 
 char GetKeyFrom(std::string_view allowed) {
   if (allowed.empty()) return '\0';
@@ -153,6 +178,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   if (maxLength > 255) maxLength = 255;
   const size_t limit = static_cast<size_t>(maxLength);
   CheckCarrier();
+  BoardTimeWarning();
   buffer.clear();
   double start = gIdleClock();
   for (;;) {
@@ -211,6 +237,8 @@ void PauseKey() {
 void RefuseAndEnd(std::string_view line, int exitCode) {
   constexpr double kReadingSeconds = 3.0;
   SendLine(line);
+  // No lock is held while the caller reads the line.
+  if (gBeforeWait != nullptr) gBeforeWait();
   const double deadline = MonotonicSeconds() + kReadingSeconds;
   for (;;) {
     if (ReadKeyIfAny() != 0) break;

@@ -26,6 +26,12 @@ void PauseKey();                             // "(-*-)", any key, erased again
 // caller of this function.
 [[noreturn]] void RefuseAndEnd(std::string_view line, int exitCode);
 
+// Around every wait for a key that has to block (no key typed ahead):
+// `beforeWait` runs before the program starts waiting, `afterKey` once the
+// key has come, before it is handed on. Shared play ends and begins its
+// steps there. Either may be nullptr.
+void SetKeyWaitHooks(void (*beforeWait)(), void (*afterKey)());
+
 // The idle limit of one input line in seconds: 300, or DOOR_IDLE_LIMIT.
 double IdleLimitSeconds();
 

@@ -149,6 +149,15 @@ void FileBeingReplaced(const std::string& path) {
   });
 }
 
+void DropKeptFile(const std::string& name) {
+  const std::string path = MatchFileName(name);
+  std::erase_if(gKept, [&](const KeptFile& k) {
+    if (k.path != path) return false;
+    close(k.fd);
+    return true;
+  });
+}
+
 void ForgetFileNames() {
   ForgetDiskNames();
   for (KeptFile& k : gKept) close(k.fd);

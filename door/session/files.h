@@ -33,6 +33,12 @@ void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, s
 // Called just before a new file is renamed over `path`: a kept descriptor
 // of the old file is closed, so the next read opens the new one.
 void FileBeingReplaced(const std::string& path);
+// Another program replaced `name`: a kept descriptor of it is closed, so
+// the next read opens the file as it is now.
+void DropKeptFile(const std::string& name);
+// Another program replaced `name`: a kept descriptor of it is closed, so
+// the next read opens the file as it is now.
+void DropKeptFile(const std::string& name);
 
 // Whole file; stops the program when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const std::string& name);

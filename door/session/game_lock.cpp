@@ -19,6 +19,7 @@
 #include "door/io/output.h"
 #include "door/session/files.h"
 #include "door/session/saving_moment.h"
+#include "door/session/shared_nodes.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void WaitForGameLock(const std::string& program, const std::string& dir) {
   if (lockFd >= 0) return;
   const double limit = LockWaitSeconds();
   const double deadline = MonotonicSeconds() + limit;
+  // With callers in shared play, this program's saves are counted for them.
+  if (dir.empty() || dir == ".") OpenNodesFile(false);
   int fd = OpenLockFile(dir);
   // A maintenance run waits for a visit to end; a few checks a second cost
   // nothing beside that.
@@ -95,8 +98,40 @@ void WaitForGameLock(const std::string& program, const std::string& dir) {
   Locked(fd, dir);
 }
 
+void TakeGameLockForStep() {
+  if (lockFd >= 0) return;
+  int fd = OpenLockFile(".");
+  // Another node holds it for one step only: a blocking wait wakes the
+  // moment it is free.
+  while (flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) FileErrnoStop(".", errno, false, "cannot lock the game directory");
+    CheckCarrier();
+  }
+  Locked(fd, ".");
+}
+
+void ReleaseGameLock() {
+  if (lockFd < 0) return;
+  close(lockFd);  // the flock goes with the last descriptor
+  lockFd = -1;
+}
+
+bool GameLockHeld() { return lockFd >= 0; }
+
 void LockGameForCaller() {
-  if (TryLockGame()) return;
   gDoor.ansiOn = gDoor.drop.ansiCapable;
+  if (gDoor.sharedPlay) {
+    OpenNodesFile(true);
+    if (gDoor.gameToItself) {
+      if (!JoinAsSoleUser())
+        RefuseAndEnd("^C4Callers are playing: the world editor needs the game to itself."_c, 0);
+    } else {
+      if (!JoinAsCaller())
+        RefuseAndEnd("^C4The game is in use on another node.  Please try again in a few minutes."_c, 0);
+      TakeGameLockForStep();
+      return;
+    }
+  }
+  if (TryLockGame()) return;
   RefuseAndEnd("^C4The game is in use on another node.  Please try again in a few minutes."_c, 0);
 }

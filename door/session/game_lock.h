@@ -20,6 +20,14 @@ bool TryLockGame(const std::string& dir = ".");
 // line on the local screen naming `program`, and exit code 75.
 void WaitForGameLock(const std::string& program, const std::string& dir = ".");
 
+// Shared play: a node holds the lock for one step at a time. Waits for it
+// (another node's step is short), then finishes a save a dead node left.
+void TakeGameLockForStep();
+void ReleaseGameLock();
+bool GameLockHeld();
+
 // For a caller's program: without the lock the caller is told the game is
-// in use and the program ends with exit code 0.
+// in use and the program ends with exit code 0. In shared play a caller
+// joins the others (refused only while the world editor runs) and holds the
+// lock for its first step; the editor is refused while any caller plays.
 void LockGameForCaller();

@@ -29,12 +29,14 @@ struct StagedFile {
 
 struct Moment {
   int depth = 0;
+  bool flush = true;  // a shared-play step's moment alone goes unflushed
   std::string dir = ".";
   std::vector<StagedFile> files;
 };
 
 Moment gMoment;
 FileFaultHook gFaultHook = nullptr;
+SaveCountHook gCountHook = nullptr;
 
 int Fault(const char* step, const std::string& file) {
   return gFaultHook != nullptr ? gFaultHook(step, file) : 0;
@@ -104,7 +106,8 @@ int WriteAll(int fd, std::string_view text) {
 }
 
 // Writes and flushes a whole new file; 0 or the errno of the failure.
-int WriteNewFile(const std::string& path, const std::string& replaces, std::span<const uint8_t> bytes) {
+int WriteNewFile(const std::string& path, const std::string& replaces, std::span<const uint8_t> bytes,
+                 bool flush) {
   if (int err = Fault("write", replaces)) return err;
   int fd;
   do {
@@ -123,8 +126,8 @@ int WriteNewFile(const std::string& path, const std::string& replaces, std::span
     fchmod(fd, NewFileMode());
   }
   int err = WriteAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (err == 0) err = Fault("sync", replaces);
-  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (flush && err == 0) err = Fault("sync", replaces);
+  if (flush && err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   return err;
 }
@@ -213,15 +216,21 @@ int StartCommitFile(const std::string& path, std::string_view list, int& fd) {
 }
 
 // The end line, flushed: from here on the moment has happened.
-int EndCommitFile(int fd, const std::string& path) {
+int EndCommitFile(int fd, const std::string& path, bool flush) {
   if (int err = Fault("commit", path)) return err;
   if (int err = WriteAll(fd, "end\n")) return err;
+  if (!flush) return 0;
   if (int err = Fault("sync", path)) return err;
   return fsync(fd) == 0 ? 0 : errno;
 }
 
 void CommitStaged(Moment& moment) {
   if (moment.files.empty()) return;
+  if (gCountHook != nullptr) {
+    std::vector<std::string> paths;
+    for (const StagedFile& f : moment.files) paths.push_back(f.path);
+    gCountHook(paths);
+  }
   std::string id = NewMomentId();
   std::string dirAbs = AbsoluteOf(moment.dir);
   auto relative = [&](const std::string& path) {
@@ -252,9 +261,10 @@ void CommitStaged(Moment& moment) {
     commitFd = -1;
     const StagedFile& f = moment.files.front();
     written.push_back(newPaths.front());
-    if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes)) stop(f.name, err, "cannot write the new file");
+    if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes, moment.flush))
+      stop(f.name, err, "cannot write the new file");
     if (int err = RenameOver(newPaths.front(), f.path)) stop(f.name, err, "cannot put the new file in place");
-    SyncDirectory(ParentOf(f.path));
+    if (moment.flush) SyncDirectory(ParentOf(f.path));
     if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
     NoteDirectoryChange(f.path);
     return;
@@ -267,12 +277,13 @@ void CommitStaged(Moment& moment) {
   for (size_t i = 0; i < moment.files.size(); ++i) {
     const StagedFile& f = moment.files[i];
     written.push_back(newPaths[i]);
-    if (int err = WriteNewFile(newPaths[i], f.path, f.bytes)) stop(f.name, err, "cannot write the new file");
+    if (int err = WriteNewFile(newPaths[i], f.path, f.bytes, moment.flush))
+      stop(f.name, err, "cannot write the new file");
     dirs.insert(ParentOf(f.path));
   }
 
   // 2. The commit file's end line, flushed with the file.
-  if (int err = EndCommitFile(commitFd, commitPath)) stop(kSavingCommitFile, err, "cannot write the commit file");
+  if (int err = EndCommitFile(commitFd, commitPath, moment.flush)) stop(kSavingCommitFile, err, "cannot write the commit file");
   close(commitFd);
   commitFd = -1;
 
@@ -284,7 +295,9 @@ void CommitStaged(Moment& moment) {
   }
   // The one directory flush: the renames are lasting before the commit file
   // that would redo them goes. The moment is done whatever it reports.
-  for (const std::string& dir : dirs) SyncDirectory(dir);
+  if (moment.flush) {
+    for (const std::string& dir : dirs) SyncDirectory(dir);
+  }
 
   // 4. The commit file goes; the unique id keeps a resurrected one harmless.
   if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
@@ -318,6 +331,14 @@ void BeginSavingMoment(const std::string& dir) {
     gMoment.dir = dir.empty() ? "." : dir;
     gMoment.files.clear();
   }
+  // A fixed moment inside a step makes the whole step's save flushed.
+  gMoment.flush = true;
+}
+
+void BeginStepMoment() {
+  const bool outermost = gMoment.depth == 0;
+  BeginSavingMoment(".");
+  if (outermost) gMoment.flush = false;
 }
 
 void CommitSavingMoment() {
@@ -375,6 +396,11 @@ bool FinishInterruptedSave(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> pairs;
   bool complete = ReadCommitFile(commitPath, base, pairs);
   if (complete) {
+    if (gCountHook != nullptr) {
+      std::vector<std::string> originals;
+      for (const auto& pair : pairs) originals.push_back(pair.second);
+      gCountHook(originals);
+    }
     std::set<std::string> dirs{ParentOf(commitPath)};
     for (const auto& [staged, original] : pairs) {
       // A new file that is gone was renamed before the stop.
@@ -397,3 +423,5 @@ bool FinishInterruptedSave(const std::string& dir) {
 }
 
 void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }
+
+void SetSaveCountHook(SaveCountHook hook) { gCountHook = hook; }

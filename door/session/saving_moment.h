@@ -54,6 +54,9 @@ inline constexpr const char* kSavingSuffix = ".saving";
 // Opens a moment whose commit file lives in `dir`. Moments nest: only the
 // outermost Commit writes.
 void BeginSavingMoment(const std::string& dir = ".");
+// A shared-play step's moment in the game directory: the same all or
+// nothing, without the flushes, unless a fixed moment is opened inside it.
+void BeginStepMoment();
 void CommitSavingMoment();
 // Drops everything staged since the outermost Begin; nothing is written.
 void AbandonSavingMoment();
@@ -78,5 +81,11 @@ void SetFileReplacedHook(void (*hook)(const std::string& path));
 // with what is about to happen ("list", "write", "sync", "syncdir",
 // "commit", "rename", "remove") and the file; a non-zero errno makes that step fail
 // as if the system had returned it. The hook may also end the process.
+// Called with the files a save is about to replace, before the first of
+// them is written (and with those an interrupted save finishes): shared
+// play counts them, so other nodes know what to load again.
+using SaveCountHook = void (*)(const std::vector<std::string>& paths);
+void SetSaveCountHook(SaveCountHook hook);
+
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);

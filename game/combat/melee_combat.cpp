@@ -8,13 +8,14 @@
 #include "data/catalogues.h"
 #include "data/small_files.h"
 #include "door/base/color_text.h"
+#include "door/base/door_state.h"
 #include "door/base/random.h"
 #include "door/io/input.h"
 #include "door/io/output.h"
 #include "game/magic/spells.h"
+#include "game/world/options_menu.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/world/options_menu.h"
 
 namespace {
 
@@ -359,6 +360,23 @@ void FightEnd(CombatOpponent& o) {
   gs.protectionTaken = 0;
 }
 
+// Shared play: the monster record a running melee fight is against, and
+// whether another node's caller killed it or it walked off meanwhile.
+CombatOpponent* gLiveOpponent = nullptr;
+int gLiveMonster = 0;
+bool gGoneElsewhere = false;
+
+// The round ends at once when the opponent is no longer there to fight.
+bool OpponentGoneElsewhere(const CombatOpponent& o) {
+  if (!gGoneElsewhere) return false;
+  if (!gs.round.fightOver) {
+    SendLine(o.hitPoints < 1 ? "^C4The "_c + o.name + " has been slain by another!"
+                             : "^C4The "_c + o.name + " is gone!");
+  }
+  gs.round.fightOver = true;
+  return true;
+}
+
 void Round(Fight& f) {
   CombatOpponent& o = f.o;
   CharacterRecord& c = gs.character;
@@ -369,6 +387,10 @@ void Round(Fight& f) {
   ClearStash();
 
   const char choice = Choice(f);
+  if (OpponentGoneElsewhere(o)) {
+    RoundEnd();
+    return;
+  }
 
   const int opponentDamage = o.weaponName.empty()
                                  ? RandomBelow(2) + 1
@@ -397,7 +419,7 @@ void Round(Fight& f) {
   if (gs.round.attackThisRound) {
     if (!gs.round.skipPlayerAttack) PlayerAttack(f, toHit, damage);
     gs.round.hitLanded = false;
-    if (o.hitPoints < 1) Victory(o);
+    if (o.hitPoints < 1 && !OpponentGoneElsewhere(o)) Victory(o);
     if (f.special == 3 && gs.fightingMonster && gs.round.opponentWounded)
       o.hitPoints = Sat16(static_cast<long long>(o.hitPoints) + 1);
     if (!gs.round.fightOver && o.hitPoints >= 1 && o.hitPoints <= 999)
@@ -499,6 +521,39 @@ void MeleeCombat(CombatOpponent& opponent) {
     NoteProgress(f);
   } while (!gs.round.fightOver && c.hitPoints >= 1 && opponent.hitPoints >= 1);
   FightEnd(opponent);
+}
+
+void MeleeCombatWithMonster(CombatOpponent& opponent, int monster) {
+  if (!gDoor.sharedPlay || !gs.monsters.Holds(monster)) {
+    MeleeCombat(opponent);
+    return;
+  }
+  // Another caller may have killed it during the last wait.
+  if (opponent.hitPoints < 1) return;
+  gLiveOpponent = &opponent;
+  gLiveMonster = monster;
+  gGoneElsewhere = false;
+  MeleeCombat(opponent);
+  gLiveOpponent = nullptr;
+  gLiveMonster = 0;
+  gGoneElsewhere = false;
+}
+
+void FightBeforeWait() {
+  if (gLiveOpponent != nullptr && !gGoneElsewhere) ReturnToMonster(*gLiveOpponent, gs.monsters[gLiveMonster]);
+}
+
+void FightAfterKey() {
+  if (gLiveOpponent == nullptr || gGoneElsewhere) return;
+  CombatOpponent& o = *gLiveOpponent;
+  const MonsterRecord& m = gs.monsters[gLiveMonster];
+  // The record as the files hold it now: other callers' blows count.
+  const int16_t armorClass = o.armorClass;  // this fight's spells stay
+  const int16_t room = o.room;
+  const bool gone = m.name.empty() || m.hitPoints < 1 || m.location != room;
+  o = OpponentFromMonster(m, room);
+  o.armorClass = armorClass;
+  gGoneElsewhere = gone;
 }
 
 CombatOpponent OpponentFromMonster(const MonsterRecord& m, int room) {

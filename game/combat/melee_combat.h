@@ -30,6 +30,14 @@ struct CombatOpponent {
 // Rounds until one side is dead, the player gets away or the opponent is
 // scared off or put to sleep. Kills and deaths go into the day's news.
 void MeleeCombat(CombatOpponent& opponent);
+// The same against monster record `monster`; in shared play the record and
+// the opponent are kept in line at every wait for a key, and a monster
+// another caller killed or that walked off ends the fight without a victory.
+void MeleeCombatWithMonster(CombatOpponent& opponent, int monster);
+// Shared play's hooks: the opponent into its record before a wait, the
+// record into the opponent after the key.
+void FightBeforeWait();
+void FightAfterKey();
 
 // The to-hit table of melee and ranged fights: armor class -5..10 is hit by
 // a roll of at least 18 - armorClass; any other armor class never is.

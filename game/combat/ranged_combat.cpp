@@ -135,7 +135,7 @@ void RangedExchange(char kind, int monster, int& room) {
   NewLine();
   gs.foughtMonster = monster;
   CombatOpponent close = OpponentFromMonster(m, room);
-  MeleeCombat(close);
+  MeleeCombatWithMonster(close, monster);
   ReturnToMonster(close, m);
   if (c.hitPoints >= 1 && m.npcNumber != 0) GuardEncounter(room, 'N');
 }

@@ -9,6 +9,7 @@
 #include "door/io/output.h"
 #include "game/combat/melee_combat.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 #include "game/world/guards.h"
 
 namespace {
@@ -50,7 +51,7 @@ void FightMonster(int& room) {
   gs.foughtMonster = n;
   gs.fightingMonster = 1;
   CombatOpponent o = OpponentFromMonster(m, room);
-  MeleeCombat(o);
+  MeleeCombatWithMonster(o, n);
   ReturnToMonster(o, m);
   if (m.npcNumber != 0 && gs.character.hitPoints > 0) GuardEncounter(room, 'N');
 }
@@ -68,8 +69,14 @@ void FightPlayer(Snapshot& players, int room) {
   if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
   SendText("^C9Enter User Number:  "_c);
   const int32_t n = InputNumber("");
+  // In shared play the record is read as it is now, after the waits.
+  if (SharedPlay() && players.Holds(n)) ReadCharacterSlot(n, players[n]);
   if (!players.Holds(n) || !PlayerPresent(players[n], room)) {
     Refuse();
+    return;
+  }
+  if (PlayingElsewhere(n)) {
+    SendLine("^C4That player is busy right now!"_c);
     return;
   }
   CharacterRecord& r = players[n];
@@ -130,8 +137,14 @@ void FightPlayer(Snapshot& players, int room) {
   }
   r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
   r.equippedArmor = o.armorName.substr(0, kItemNameLength);
-  gs.foughtPlayers[n] = r;
-  gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;
+  // In shared play the world is saved at every step, the loser's record
+  // with it; otherwise it waits for the end of the visit.
+  if (SharedPlay()) {
+    WriteCharacterSlot(n, r);
+  } else {
+    gs.foughtPlayers[n] = r;
+    gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;
+  }
 }
 
 }  // namespace

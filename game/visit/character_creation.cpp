@@ -19,6 +19,7 @@
 #include "door/session/screen_files.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 
 namespace {
 
@@ -244,10 +245,11 @@ void CreateNewCharacter() {
   int slot = 0;
   for (int s = 1; s <= kPlayerSlots && slot == 0; ++s) {
     ReadCharacterSlot(s, gs.character);
-    if (gs.character.bbsAlias.empty()) slot = s;
+    if (gs.character.bbsAlias.empty() && SlotFreeForNewCharacter(s)) slot = s;
   }
   if (slot == 0) RefuseFullGame();
   gs.currentSlot = slot;
+  ClaimCharacterForNode(slot, /*existing=*/false);
 
   CharacterRecord& c = gs.character;
   c.bbsAlias = CallerKey();

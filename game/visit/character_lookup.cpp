@@ -12,10 +12,14 @@
 #include "door/session/dropfile.h"
 #include "door/session/files.h"
 #include "door/session/runtime.h"
-#include "game/session.h"
 #include "game/visit/character_creation.h"
+#include "game/visit/shared_play.h"
+#include "game/session.h"
 
-void FindOrCreateCharacter() {
+namespace {
+
+// Every slot of users.dat, with the roster taken from them.
+std::vector<CharacterRecord> ReadAllSlots(PlayerRoster& roster) {
   std::vector<uint8_t> bytes(kCharacterRecordSize * kPlayerSlots);
   ReadRecords(kUsersFile, kCharacterRecordSize, 0, kPlayerSlots, bytes);
   std::vector<CharacterRecord> slots(kPlayerSlots);
@@ -24,8 +28,17 @@ void FindOrCreateCharacter() {
     DecodeCharacter(std::span<const uint8_t>(bytes).subspan(kCharacterRecordSize * static_cast<size_t>(s - 1),
                                                           kCharacterRecordSize),
                     c);
-    gs.playerRoster[s] = RosterEntry{c.bbsAlias, c.condition, c.hitPoints, c.location};
+    roster[s] = RosterEntry{c.bbsAlias, c.condition, c.hitPoints, c.location};
   }
+  return slots;
+}
+
+}  // namespace
+
+void LoadPlayerRoster(PlayerRoster& roster) { ReadAllSlots(roster); }
+
+void FindOrCreateCharacter() {
+  std::vector<CharacterRecord> slots = ReadAllSlots(gs.playerRoster);
 
   std::string key = gDoor.drop.userAlias.substr(0, 25);
   if (key.empty()) {
@@ -41,6 +54,7 @@ void FindOrCreateCharacter() {
     const std::string& stored = gs.playerRoster[s].bbsAlias;
     if (stored == key || (!stored.empty() && PrintableOnly(stored) == key)) {
       gs.currentSlot = s;
+      ClaimCharacterForNode(s, /*existing=*/true);
       gs.character = slots[static_cast<size_t>(s - 1)];
       gs.character.bbsAlias = key;
       gs.playerRoster[s].bbsAlias = key;

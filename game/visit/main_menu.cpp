@@ -9,6 +9,7 @@
 #include "game/session.h"
 #include "game/town/inn.h"
 #include "game/visit/news_rankings.h"
+#include "game/visit/shared_play.h"
 #include "game/world/character_sheet.h"
 #include "game/world/world_loop.h"
 
@@ -30,7 +31,9 @@ void MainMenu(int& visitTurns, int& visitRoom) {
   bool expertMode = false;
   for (;;) {
     if (!expertMode) ShowFile(gDoor.drop.ansiCapable ? "mmenuv20.ans" : "mmenuv20.txt");
-    char key = AnswerKey("^CFCommand [^C9N, I, D, U, L, E, V, X, M, ?, Q^CF]: ^C9"_c, "INDLEVXU?Q");
+    // W, who is playing now, is there in shared play only.
+    char key = SharedPlay() ? AnswerKey("^CFCommand [^C9N, I, D, U, L, E, V, W, X, M, ?, Q^CF]: ^C9"_c, "INDLEVWXU?Q")
+                            : AnswerKey("^CFCommand [^C9N, I, D, U, L, E, V, X, M, ?, Q^CF]: ^C9"_c, "INDLEVXU?Q");
     switch (key) {
       case 'N':
         ShowNews();
@@ -55,6 +58,9 @@ void MainMenu(int& visitTurns, int& visitRoom) {
       case 'V':
         ShowCharacterSheet();
         PauseKey();
+        break;
+      case 'W':
+        ShowWhoIsPlaying();
         break;
       case 'X':
         expertMode = !expertMode;

@@ -15,6 +15,7 @@
 #include "door/session/files.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ struct RankingEntry {
   int16_t characterClass = 0;
   int16_t race = 0;
   int16_t level = 0;
+  bool playingElsewhere = false;  // shared play: another node plays it now
 };
 
 }  // namespace
@@ -66,6 +68,7 @@ void ShowRankings() {
     e.characterClass = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["characterClass"]));
     e.race = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["race"]));
     e.level = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["level"]));
+    e.playingElsewhere = PlayingElsewhere(static_cast<int>(i) + 1);
     // The caller's own line shows this visit's values before they are saved.
     if (e.alias == me.alias) {
       e.experience = me.experience;
@@ -88,7 +91,8 @@ void ShowRankings() {
     if (i + 1 == 22) PauseKey();
     SendText("^C9Name:^CE  "_c + e.alias);
     SendLine("^C9 -  ^CE"_c + RaceName(e.race) + "-" + ClassName(e.characterClass) + "^C9  -  ^CE"_c +
-             FormatNumber(e.experience) + "^C9 xp - Lv:  ^CE"_c + FormatNumber(e.level));
+             FormatNumber(e.experience) + "^C9 xp - Lv:  ^CE"_c + FormatNumber(e.level) +
+             (e.playingElsewhere ? std::string() + "^CF  (playing now)"_c : std::string()));
   }
   NewLine();
   PauseKey();

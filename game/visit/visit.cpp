@@ -1,9 +1,11 @@
 // The visit spine: one caller from the drop file to the closing screen.
 // The world files are read once near the start and written back once at
 // the end, in a fixed order; a visit cut short (hang-up, idle time-out)
-// never reaches the write-back, so it saves nothing.
+// never reaches the write-back, so it saves nothing. In shared play every
+// step saves as well (game/visit/shared_play.h).
 #include "game/visit/visit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,22 +17,27 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
+#include "door/base/color_text.h"
 #include "door/base/door_state.h"
 #include "door/base/file_error.h"
 #include "door/base/local_screen.h"
 #include "door/base/random.h"
+#include "door/base/stop.h"
 #include "door/io/input.h"
 #include "door/io/output.h"
+#include "door/io/time_limit.h"
+#include "door/session/board_log.h"
 #include "door/session/dropfile.h"
 #include "door/session/files.h"
 #include "door/session/saving_moment.h"
 #include "door/session/screen_files.h"
 #include "game/combat/target_selection.h"
 #include "game/magic/spell_effects.h"
-#include "game/session.h"
-#include "game/settings.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
+#include "game/visit/shared_play.h"
+#include "game/session.h"
+#include "game/settings.h"
 
 namespace {
 
@@ -70,6 +77,16 @@ void GameResetPrompt() {
   RunResetAction(ResetActionFor(typed, gSettings));
 }
 
+// The board's log: how the visit ended and, once the character was found,
+// the turns it used. Runs as an exit step, however the visit ends.
+void LogVisitEnd() {
+  std::string line = "Kestrelby: " + gDoor.drop.userAlias + " left the game (" +
+                     std::string(HowProgramEnds(gs.visitQuit ? "quit" : "")) + ")";
+  if (!gs.logCharacter.empty())
+    line += ", " + std::to_string(std::max(0, gs.logTurnsAtStart - gs.visitTurns)) + " turns used";
+  AppendBoardLog(line);
+}
+
 // The opening screen, byte by byte (colour codes inside it show their digit).
 void ShowOpeningScreen() { SendScreenBytes(gDoor.drop.ansiCapable ? "openv20.ans" : "openv20.txt"); }
 
@@ -81,9 +98,13 @@ void RunVisit(int argc, char** argv) {
 
   // 2. The drop file (stops the program when it is missing), then the
   //    board's settings for the reset prompt.
+  gDoor.sharedPlay = SharedPlaySetting();
   ReadDropFile(argc, argv);
+  StartSharedSteps();
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
+  AddExitStep(LogVisitEnd);
+  if (gSettings.callerTimeLimit) StartBoardTimeLimit(gDoor.drop.secondsLeft);
 
   // 3-4. Chance, room display options, colour.
   SeedRandomFromClock();
@@ -93,7 +114,8 @@ void RunVisit(int argc, char** argv) {
   if (gDoor.drop.ansiCapable) gDoor.ansiOn = true;
 
   // 5. The game-reset prompt, for the sysop and the reset alias only.
-  if (ResetPromptOffered()) GameResetPrompt();
+  // Shared play: never while other callers play on the tables it resets.
+  if (ResetPromptOffered() && AloneInGame()) GameResetPrompt();
 
   // 6. Opening screen.
   ShowOpeningScreen();
@@ -133,9 +155,20 @@ void RunVisit(int argc, char** argv) {
   gs.visitTurns = gs.character.turnsLeft;
   gs.visitRoom = gs.character.location;
   RecomputeWeightLeft(gs.character);
+  WorldLoaded();
+  gs.logCharacter = gs.character.alias;
+  gs.logTurnsAtStart = gs.visitTurns;
+  AppendBoardLog("Kestrelby: " + gDoor.drop.userAlias + " began a visit as " + gs.logCharacter);
 
-  // 13. The main menu, until the caller quits.
-  MainMenu(gs.visitTurns, gs.visitRoom);
+  // 13. The main menu, until the caller quits or the time on the board is
+  //     up, which ends the visit as the quit does.
+  gDoor.boardTimeUpSaves = true;
+  try {
+    MainMenu(gs.visitTurns, gs.visitRoom);
+  } catch (const BoardTimeUp&) {
+    SendLine("^CEExiting Program, Returning to BBS"_c);
+  }
+  gDoor.boardTimeUpSaves = false;
 
   // 14. The strength spell's bonus is not kept past the visit: every cast
   //     is taken back, whatever became of its effect slot since.
@@ -152,6 +185,8 @@ void RunVisit(int argc, char** argv) {
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
+  gs.visitQuit = true;
+  FinishSharedVisit();
 
   // 17. Closing screen.
   ShowFile("PICTURE.ANS");

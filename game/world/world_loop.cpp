@@ -224,13 +224,15 @@ void MonsterAmbush(int monster, int room) {
 
   SendLine("^CFThe ^C4"_c + m.name + "^CF Attacks you!"_c);
   CombatOpponent o = OpponentFromMonster(m, room);
-  MeleeCombat(o);
+  MeleeCombatWithMonster(o, monster);
   ReturnToMonster(o, m);
 }
 
 void WorldLoop(int& visitTurns, int& visitRoom) {
-  int room = visitRoom;
-  int turns = visitTurns;
+  // The working values themselves, not copies: shared play saves them at
+  // every wait for a key and may hand in a new day's turns.
+  int& room = visitRoom;
+  int& turns = visitTurns;
 
   const auto& open = gs.currentRoom.exitOpen;
   if (std::all_of(open.begin(), open.end(), [](uint8_t f) { return f == 0; })) {
@@ -271,8 +273,6 @@ void WorldLoop(int& visitTurns, int& visitRoom) {
       gs.movedBySpell = false;
       room = gs.spellRoom;
     }
-    visitRoom = room;
-    visitTurns = turns;
     CheckCarrier();
   } while (gs.character.hitPoints >= 1 && turns > 0 && key != 'X');
 

@@ -110,7 +110,18 @@ std::string ProgramPath(const std::string& name) {
   return bin + "/" + name;
 }
 
-RunResult Run(const RunOptions& options) {
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  int stdinFd = -1;
+  int outFd = -1;
+  int errFd = -1;
+};
+
+// The program started in its own process group, its standard streams on
+// non-blocking pipes.
+Child StartChild(const RunOptions& options) {
   signal(SIGPIPE, SIG_IGN);  // a program that ends early must not end the test
   std::string program = options.program.empty() ? DoorGamePath() : options.program;
 
@@ -147,12 +158,42 @@ RunResult Run(const RunOptions& options) {
   SetNonBlocking(in[1]);
   SetNonBlocking(out[0]);
   SetNonBlocking(err[0]);
+  return Child{pid, in[1], out[0], err[0]};
+}
 
+// Whatever the pipe holds now, appended; the pipe is closed at its end.
+void Drain(int& fd, std::string& into) {
+  if (fd < 0) return;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      into.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    close(fd);
+    fd = -1;
+    return;
+  }
+}
+
+void SetExit(RunResult& result, int status) {
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (result.timedOut) result.exitCode = -1;
+}
+
+}  // namespace
+
+RunResult Run(const RunOptions& options) {
+  const Child child = StartChild(options);
+  const pid_t pid = child.pid;
   RunResult result;
   const Clock::time_point start = Clock::now();
-  int stdinFd = in[1];
-  int outFd = out[0];
-  int errFd = err[0];
+  int stdinFd = child.stdinFd;
+  int outFd = child.outFd;
+  int errFd = child.errFd;
 
   // What is still to send: the immediate keys, then the steps.
   std::string pending = options.keys;
@@ -228,21 +269,8 @@ RunResult Run(const RunOptions& options) {
     int waitMs = 20;
     poll(fds.data(), fds.size(), waitMs);
 
-    for (int* fd : {&outFd, &errFd}) {
-      if (*fd < 0) continue;
-      char buffer[4096];
-      for (;;) {
-        ssize_t n = read(*fd, buffer, sizeof buffer);
-        if (n > 0) {
-          (fd == &outFd ? result.transcript : result.errors).append(buffer, static_cast<size_t>(n));
-          continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
-        close(*fd);
-        *fd = -1;
-        break;
-      }
-    }
+    Drain(outFd, result.transcript);
+    Drain(errFd, result.errors);
   }
 
   if (!exited) {
@@ -252,10 +280,94 @@ RunResult Run(const RunOptions& options) {
   }
   for (int fd : {stdinFd, outFd, errFd})
     if (fd >= 0) close(fd);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (result.timedOut) result.exitCode = -1;
+  SetExit(result, status);
   return result;
+}
+
+Node::Node(const RunOptions& options) {
+  const Child child = StartChild(options);
+  pid_ = child.pid;
+  stdinFd_ = child.stdinFd;
+  outFd_ = child.outFd;
+  errFd_ = child.errFd;
+  if (!options.keys.empty()) Send(options.keys);
+}
+
+Node::~Node() {
+  if (!ended_) {
+    kill(-pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  for (int fd : {stdinFd_, outFd_, errFd_})
+    if (fd >= 0) close(fd);
+}
+
+void Node::Pump(int waitMs) {
+  std::vector<pollfd> fds;
+  if (outFd_ >= 0) fds.push_back({outFd_, POLLIN, 0});
+  if (errFd_ >= 0) fds.push_back({errFd_, POLLIN, 0});
+  if (!fds.empty()) poll(fds.data(), fds.size(), waitMs);
+  Drain(outFd_, result_.transcript);
+  Drain(errFd_, result_.errors);
+}
+
+void Node::Send(const std::string& keys) {
+  size_t done = 0;
+  while (done < keys.size() && stdinFd_ >= 0) {
+    ssize_t n = write(stdinFd_, keys.data() + done, keys.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      Pump(5);
+    } else {
+      close(stdinFd_);
+      stdinFd_ = -1;
+    }
+  }
+}
+
+bool Node::WaitFor(const std::string& text, double seconds) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    size_t at = result_.transcript.find(text, searchFrom_);
+    if (at != std::string::npos) {
+      searchFrom_ = at + text.size();
+      return true;
+    }
+    if ((outFd_ < 0 && errFd_ < 0) || SecondsSince(start) > seconds) return false;
+    Pump(20);
+  }
+}
+
+void Node::Kill(int signal) {
+  if (!ended_) kill(-pid_, signal);
+}
+
+RunResult Node::Finish(double seconds, bool closeStdin) {
+  if (closeStdin && stdinFd_ >= 0) {
+    close(stdinFd_);
+    stdinFd_ = -1;
+  }
+  const Clock::time_point start = Clock::now();
+  int status = 0;
+  while (!ended_) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      ended_ = true;
+      break;
+    }
+    if (SecondsSince(start) > seconds) {
+      result_.timedOut = true;
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      ended_ = true;
+      break;
+    }
+    Pump(20);
+  }
+  Pump(0);
+  SetExit(result_, status);
+  return result_;
 }
 
 RunResult RunDoorGame(const std::string& dir, const std::string& dropPath, const std::string& keys,
@@ -300,6 +412,13 @@ std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& 
   }
   for (const auto& [name, bytes] : after)
     if (before.find(name) == before.end()) changed.push_back(name);
+  return changed;
+}
+
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed = ChangedFiles(before, after);
+  std::erase(changed, DropFileFields{}.logName);
   return changed;
 }
 

@@ -92,6 +92,38 @@ struct RunResult {
 
 RunResult Run(const RunOptions& options);
 
+// A program left running while the test goes on, for several nodes at
+// once: keys are sent and texts waited for step by step, in any order
+// between nodes. `options.keys` go at once; `steps` are not used. The
+// program is killed when the object goes before it ended.
+class Node {
+ public:
+  explicit Node(const RunOptions& options);
+  ~Node();
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+
+  void Send(const std::string& keys);
+  // True once `text` has appeared after the point the last WaitFor found;
+  // false when the program ended or `seconds` passed first.
+  bool WaitFor(const std::string& text, double seconds = 20);
+  void Kill(int signal);
+  // Waits for the end (standard input closed first when asked: a hang-up).
+  RunResult Finish(double seconds = 20, bool closeStdin = false);
+  const std::string& transcript() const { return result_.transcript; }
+  int pid() const { return pid_; }
+
+ private:
+  void Pump(int waitMs);
+  int pid_ = -1;
+  int stdinFd_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  bool ended_ = false;
+  size_t searchFrom_ = 0;
+  RunResult result_;
+};
+
 // door_game in dir with the drop file as its argument.
 RunResult RunDoorGame(const std::string& dir, const std::string& dropPath, const std::string& keys,
                       bool closeStdin = false);
@@ -111,6 +143,10 @@ std::map<std::string, std::string> Snapshot(const std::string& dir);
 // exist in only one).
 std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
                                       const std::map<std::string, std::string>& after);
+// The same without the board's log (door.log, the default drop file's),
+// which is the board's file and gets the visit's lines however it ends.
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after);
 
 // Records of a file, decoded with the data layer (whole records only).
 std::vector<CharacterRecord> ReadUsers(const std::string& dir);

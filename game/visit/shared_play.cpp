@@ -1,0 +1,225 @@
+// Shared play's steps: the lock around each step, the loading of what other
+// nodes changed, the save of what this step changed, and presence.
+#include "game/visit/shared_play.h"
+
+#include <vector>
+
+#include "data/bytes.h"
+#include "data/catalogues.h"
+#include "data/character.h"
+#include "data/creatures.h"
+#include "data/messages.h"
+#include "data/small_files.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/session/files.h"
+#include "door/session/game_lock.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/saving_moment.h"
+#include "door/session/shared_nodes.h"
+#include "game/combat/melee_combat.h"
+#include "game/magic/spell_effects.h"
+#include "game/rules.h"
+#include "game/session.h"
+#include "game/visit/character_lookup.h"
+
+namespace {
+
+// The tables as this node last read or wrote them: a table that differs at
+// the end of a step has changed in it.
+struct Shadows {
+  MonsterTable monsters;
+  WeaponCatalogue weapons;
+  ArmorCatalogue armors;
+  MonsterOptionTable options;
+  MessageTable messages;
+  CharacterRecord character;
+};
+
+Shadows gShadow;
+ChangeCounts gSeen{};
+bool gWorldLive = false;      // the tables are loaded
+bool gCharacterLive = false;  // the character is kept in line with users.dat
+bool gRosterStale = false;    // this step wrote other players' records
+NodePresence gShown;
+
+bool Changed(const ChangeCounts& now, const char* file) {
+  const size_t b = static_cast<size_t>(ChangeBucket(file));
+  return now[b] != gSeen[b];
+}
+
+// The character as users.dat keeps it: the main menu's room and turns, the
+// strength spell's bonus taken back.
+CharacterRecord StoredCharacter() {
+  CharacterRecord c = CharacterAsSaved();
+  if (gWorldLive) {
+    c.turnsLeft = Sat16(gs.visitTurns);
+    c.location = Sat16(gs.visitRoom);
+  }
+  return c;
+}
+
+NodePresence PresenceNow() {
+  return NodePresence{gs.character.alias, gs.character.characterClass, gs.character.level,
+                      gs.currentRoom.terrain == "TOWN"};
+}
+
+void ShowPresence() {
+  NodePresence now = PresenceNow();
+  if (now.alias == gShown.alias && now.characterClass == gShown.characterClass && now.level == gShown.level &&
+      now.inTown == gShown.inTown)
+    return;
+  WritePresence(now);
+  gShown = now;
+}
+
+// Another program changed the caller's record (a new day's turns, say):
+// its values are taken, since this node's own are on disk already.
+void AdoptStoredCharacter() {
+  CharacterRecord disk;
+  ReadCharacterSlot(gs.currentSlot, disk);
+  if (disk == gShadow.character) return;
+  gShadow.character = disk;
+  const int bonus = gs.strengthSpellBonus;
+  gs.character = disk;
+  gs.character.strength = Sat16(static_cast<long long>(disk.strength) + bonus);
+  gs.jailed = gs.character.jailDays >= 1;
+  if (gWorldLive) {
+    gs.visitTurns = disk.turnsLeft;
+    gs.visitRoom = disk.location;
+  }
+}
+
+template <typename T, typename Load>
+void Reload(const ChangeCounts& now, const char* file, T& table, T& shadow, Load load) {
+  if (!Changed(now, file)) return;
+  DropKeptFile(file);
+  load(table);
+  shadow = table;
+}
+
+// A key has come: the step begins with the lock, then the files as other
+// programs left them.
+void BeginStep() {
+  TakeGameLockForStep();
+  if (gCharacterLive || gWorldLive) {
+    const ChangeCounts now = ReadChangeCounts();
+    const bool usersChanged = Changed(now, kUsersFile) || gRosterStale;
+    if (gWorldLive) {
+      Reload(now, kMonstersFile, gs.monsters, gShadow.monsters, LoadMonsters);
+      Reload(now, kWeaponsFile, gs.weapons, gShadow.weapons, LoadWeapons);
+      Reload(now, kArmorsFile, gs.armors, gShadow.armors, LoadArmors);
+      Reload(now, kOptionsFile, gs.monsterOptions, gShadow.options, LoadOptions);
+      Reload(now, kMessagesFile, gs.messages, gShadow.messages, LoadMessages);
+      if (Changed(now, kTrapsFile)) {
+        DropKeptFile(kTrapsFile);
+        LoadTrapRooms(gs.trapRoom);
+      }
+      if (usersChanged) LoadPlayerRoster(gs.playerRoster);
+    }
+    if (gCharacterLive && usersChanged) {
+      DropKeptFile(kUsersFile);
+      AdoptStoredCharacter();
+    }
+    gSeen = now;
+    gRosterStale = false;
+    if (gWorldLive) FightAfterKey();
+  }
+  BeginStepMoment();
+}
+
+template <typename T, typename Save>
+void SaveIfChanged(const T& table, T& shadow, Save save) {
+  if (table == shadow) return;
+  save(table);
+  shadow = table;
+}
+
+// Before a wait: what the step changed goes to disk as one save, and the
+// lock goes.
+void EndStep() {
+  if (!GameLockHeld()) return;
+  if (gWorldLive) {
+    FightBeforeWait();
+    SaveIfChanged(gs.monsters, gShadow.monsters, SaveMonsters);
+    SaveIfChanged(gs.weapons, gShadow.weapons, SaveWeapons);
+    SaveIfChanged(gs.armors, gShadow.armors, SaveArmors);
+    SaveIfChanged(gs.monsterOptions, gShadow.options, SaveOptions);
+    SaveIfChanged(gs.messages, gShadow.messages, SaveMessages);
+  }
+  if (gCharacterLive) {
+    // Records of other players written in this step: the roster is read
+    // again at the next key.
+    if (StagedBytes(kUsersFile) != nullptr) gRosterStale = true;
+    const CharacterRecord stored = StoredCharacter();
+    if (!(stored == gShadow.character)) {
+      WriteCharacterSlot(gs.currentSlot, stored);
+      gShadow.character = stored;
+    }
+    ShowPresence();
+  }
+  CommitSavingMoment();
+  // What this node wrote is what it holds: its own counts are not news.
+  if (gCharacterLive || gWorldLive) gSeen = ReadChangeCounts();
+  ReleaseGameLock();
+}
+
+}  // namespace
+
+bool SharedPlay() { return gDoor.sharedPlay; }
+
+void StartSharedSteps() {
+  if (!SharedPlay()) return;
+  SetKeyWaitHooks(EndStep, BeginStep);
+  BeginStepMoment();
+}
+
+void ClaimCharacterForNode(int slot, bool existing) {
+  if (!SharedPlay()) return;
+  if (!ClaimCharacterSlot(slot)) {
+    RefuseAndEnd("^C4Your character is already playing on another node."_c, 0);
+  }
+  if (!existing) return;
+  ReadCharacterSlot(slot, gShadow.character);
+  gSeen = ReadChangeCounts();
+  gCharacterLive = true;
+}
+
+bool SlotFreeForNewCharacter(int slot) { return !SharedPlay() || !PlayingElsewhere(slot); }
+
+void WorldLoaded() {
+  if (!SharedPlay()) return;
+  gShadow.monsters = gs.monsters;
+  gShadow.weapons = gs.weapons;
+  gShadow.armors = gs.armors;
+  gShadow.options = gs.monsterOptions;
+  gShadow.messages = gs.messages;
+  if (!gCharacterLive) ReadCharacterSlot(gs.currentSlot, gShadow.character);
+  gSeen = ReadChangeCounts();
+  gWorldLive = true;
+  gCharacterLive = true;
+}
+
+void FinishSharedVisit() {
+  if (!SharedPlay()) return;
+  EndStep();
+  SetKeyWaitHooks(nullptr, nullptr);
+}
+
+bool PlayingElsewhere(int slot) { return SharedPlay() && slot != ClaimedSlot() && SlotPlaying(slot); }
+
+bool AloneInGame() { return !SharedPlay() || !OtherNodesPlaying(); }
+
+void ShowWhoIsPlaying() {
+  SendLine("^CFWho is playing now:"_c);
+  for (int slot = 1; slot <= kNodeSlots; ++slot) {
+    if (!SlotPlaying(slot)) continue;
+    const NodePresence p = slot == ClaimedSlot() ? PresenceNow() : ReadPresence(slot);
+    if (p.alias.empty()) continue;
+    SendLine("^CE"_c + p.alias + "^C9 - ^CE"_c + std::string(rules::ClassName(p.characterClass)) +
+             "^C9 - Lv: ^CE"_c + FormatNumber(p.level) + "^C9 - ^CE"_c +
+             (p.inTown ? "in town" : "in the wild"));
+  }
+  PauseKey();
+}

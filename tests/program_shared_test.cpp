@@ -1,0 +1,291 @@
+// Shared play: several door_game nodes on one game directory at once, as
+// callers meet them. Each node is a real program with its own drop file;
+// the tests interleave their keys and check the transcripts and the files.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/catalogues.h"
+#include "game/settings.h"
+#include "harness/harness.h"
+#include "harness/transcript.h"
+
+using namespace harness;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kShared = "[nodes]\nshared = true\n";
+constexpr const char* kPrompt = "Command [Help = ?]:  ";
+const std::string kPad = "     ";
+
+// The minimal world with `aliases` as returning callers in slots 1.., and
+// shared play switched on.
+struct SharedGame {
+  GameDir game;
+  explicit SharedGame(const std::vector<std::string>& aliases, const char* settings = kShared) {
+    for (size_t i = 0; i < aliases.size(); ++i) game.world.users[i] = MakeCharacter(aliases[i]);
+    if (settings != nullptr) game.world.texts[kSettingsFile] = settings;
+  }
+  const std::string& dir() const { return game.dir.path(); }
+  void Write() const { game.Write(); }
+
+  RunOptions Caller(const std::string& alias, const std::string& program = "") const {
+    DropFileFields drop;
+    drop.alias = alias;
+    RunOptions o;
+    o.program = program;
+    o.workDir = dir();
+    o.args = {WriteDropFile(dir(), drop, "NODE-" + alias + ".TXT")};
+    o.env = {{"DOOR_SEED", "7"}};
+    return o;
+  }
+  // A node of `alias` standing in the world at its command prompt.
+  std::unique_ptr<Node> InWorld(const std::string& alias) const {
+    auto node = std::make_unique<Node>(Caller(alias));
+    node->Send(kPad + "E" + kPad);
+    EXPECT_TRUE(node->WaitFor(kPrompt)) << alias << ": " << Printable(node->transcript());
+    return node;
+  }
+};
+
+// Back to the menu and out; the node must end by itself with exit code 0.
+void Leave(Node& node) {
+  node.Send("\rX" + kPad + "Q" + kPad);
+  RunResult r = node.Finish(20);
+  EXPECT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+}
+
+// Where the weapon `name` is now: ground records and carried slots.
+int CopiesOf(const std::string& dir, const std::string& name) {
+  int copies = 0;
+  for (const WeaponRecord& w : ReadWeapons(dir)) copies += w.name == name ? 1 : 0;
+  for (const CharacterRecord& c : ReadUsers(dir))
+    for (const WeaponRecord& w : c.weapons) copies += w.name == name ? 1 : 0;
+  return copies;
+}
+
+bool LeftoversOfASave(const std::string& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "SAVING.LST" || name.ends_with(".saving")) return true;
+  }
+  return false;
+}
+
+TEST(SharedPlay, TwoNodesRaceForOneItemAndExactlyOneGetsIt) {
+  SharedGame g({"TESTER", "OTHER"});
+  g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
+  g.Write();
+  auto a = g.InWorld("TESTER");
+  auto b = g.InWorld("OTHER");
+  // Each sees the other standing in the square.
+  EXPECT_NE(b->transcript().find("TESTER is here!"), std::string::npos) << Printable(b->transcript());
+  a->Send("PRUBY SWORD\r");
+  b->Send("PRUBY SWORD\r");
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  ASSERT_TRUE(b->WaitFor(kPrompt));
+  const std::string both = a->transcript() + b->transcript();
+  EXPECT_EQ(Count(both, "RUBY SWORD Taken!"), 1) << Printable(both);
+  EXPECT_EQ(Count(both, "That item is not here!"), 1) << Printable(both);
+  Leave(*a);
+  Leave(*b);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+  EXPECT_FALSE(LeftoversOfASave(g.dir()));
+}
+
+TEST(SharedPlay, ADroppedItemAndAMoveAreSeenByTheOtherNodeAtItsNextKey) {
+  SharedGame g({"TESTER", "OTHER"});
+  g.game.world.users[0].weapons[1] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 0, 6, 2, 1};
+  g.Write();
+  auto a = g.InWorld("TESTER");
+  auto b = g.InWorld("OTHER");
+  a->Send("LRUBY SWORD\r");
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  // The map and its pause: then the room again.
+  b->Send("M ");
+  ASSERT_TRUE(b->WaitFor("There is a RUBY SWORD Here!")) << Printable(b->transcript());
+  ASSERT_TRUE(b->WaitFor(kPrompt));
+  a->Send("8");  // north, out of the square
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  b->Send("PRUBY SWORD\r");
+  ASSERT_TRUE(b->WaitFor("RUBY SWORD Taken!")) << Printable(b->transcript());
+  ASSERT_TRUE(b->WaitFor(kPrompt));
+  const std::string afterMove = b->transcript().substr(b->transcript().rfind("Taken!"));
+  EXPECT_EQ(afterMove.find("TESTER is here!"), std::string::npos) << Printable(afterMove);
+  Leave(*a);
+  Leave(*b);
+  const std::vector<CharacterRecord> users = ReadUsers(g.dir());
+  EXPECT_EQ(users[1].weapons[1].name, "RUBY SWORD");
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, OneCharacterPlaysOnOneNodeOnly) {
+  SharedGame g({"TESTER"});
+  g.Write();
+  auto a = g.InWorld("TESTER");
+  RunOptions twice = g.Caller("TESTER");
+  twice.keys = kPad;
+  RunResult second = harness::Run(twice);
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_NE(second.transcript.find("Your character is already playing on another node.\r\n"), std::string::npos)
+      << Printable(second.transcript);
+  // The first node plays on as if nothing happened.
+  a->Send("8");
+  EXPECT_TRUE(a->WaitFor(kPrompt));
+  Leave(*a);
+  // Once it is gone the character may play again.
+  RunResult again = harness::Run([&] {
+    RunOptions o = g.Caller("TESTER");
+    o.keys = kPad + "Q" + kPad;
+    o.closeStdin = true;
+    return o;
+  }());
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.transcript.find("already playing"), std::string::npos);
+}
+
+TEST(SharedPlay, WhoIsPlayingListsTheNodesInTheGameAndForgetsAKilledOne) {
+  SharedGame g({"TESTER", "OTHER", "GONE"});
+  g.game.world.users[1].alias = "Other One";
+  g.game.world.users[1].characterClass = 2;
+  g.game.world.users[1].level = 3;
+  g.Write();
+  auto b = g.InWorld("OTHER");
+  b->Send("8");  // north of the square, room 11: still the town
+  ASSERT_TRUE(b->WaitFor(kPrompt));
+  auto killed = g.InWorld("GONE");
+  killed->Kill(SIGKILL);
+  killed->Finish(10);
+
+  Node a(g.Caller("TESTER"));
+  a.Send(kPad + "W");
+  ASSERT_TRUE(a.WaitFor("Who is playing now:")) << Printable(a.transcript());
+  ASSERT_TRUE(a.WaitFor("(-*-)")) << Printable(a.transcript());
+  const std::string& t = a.transcript();
+  EXPECT_NE(t.find("Command [N, I, D, U, L, E, V, W, X, M, ?, Q]: W\r\nWho is playing now:\r\n"), std::string::npos)
+      << Printable(t);
+  EXPECT_NE(t.find("\r\nOther One - Magic User - Lv: 3 - in town\r\n"), std::string::npos) << Printable(t);
+  EXPECT_NE(t.find("\r\nTESTER - Fighter - Lv: 1 - in town\r\n"), std::string::npos) << Printable(t);
+  EXPECT_EQ(t.find("GONE -"), std::string::npos) << Printable(t);
+  // The rankings mark the other caller, not the one reading them.
+  a.Send(" L");
+  ASSERT_TRUE(a.WaitFor("Character Rankings", 10)) << Printable(a.transcript());
+  ASSERT_TRUE(a.WaitFor("(-*-)", 10)) << Printable(a.transcript());
+  const std::string rankings = a.transcript().substr(a.transcript().find("Character Rankings"));
+  EXPECT_NE(rankings.find("Lv:  3  (playing now)"), std::string::npos) << Printable(rankings);
+  EXPECT_EQ(Count(rankings, "(playing now)"), 1) << Printable(rankings);
+  a.Send(kPad + "Q" + kPad);
+  EXPECT_EQ(a.Finish(20).exitCode, 0);
+  Leave(*b);
+}
+
+TEST(SharedPlay, ACallerNowPlayingCannotBeAttacked) {
+  SharedGame g({"TESTER", "OTHER"});
+  g.Write();
+  auto b = g.InWorld("OTHER");
+  auto a = g.InWorld("TESTER");
+  a->Send("A");
+  ASSERT_TRUE(a->WaitFor("Do you wish to Attack a User? [Y/N]:  ")) << Printable(a->transcript());
+  a->Send("Y2\r");
+  ASSERT_TRUE(a->WaitFor("That player is busy right now!\r\n")) << Printable(a->transcript());
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  Leave(*a);
+  Leave(*b);
+  EXPECT_EQ(ReadUsers(g.dir())[1].hitPoints, MakeCharacter("OTHER").hitPoints);
+}
+
+TEST(SharedPlay, AVisitCutShortKeepsItsCompletedSteps) {
+  SharedGame g({"TESTER"});
+  g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
+  g.Write();
+  auto a = g.InWorld("TESTER");
+  a->Send("PRUBY SWORD\r");
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  RunResult r = a->Finish(20, /*closeStdin=*/true);  // the caller hangs up
+  EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript) << r.errors;
+  const CharacterRecord me = ReadUsers(g.dir())[0];
+  EXPECT_EQ(me.weapons[1].name, "RUBY SWORD");
+  EXPECT_EQ(me.turnsLeft, MakeCharacter("TESTER").turnsLeft - 1);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, DailyMaintenanceDuringPlayGivesTheNewTurnsAtTheNextKey) {
+  SharedGame g({"TESTER"});
+  g.game.world.users[0].turnsLeft = 40;
+  g.Write();
+  auto a = g.InWorld("TESTER");
+  a->Send("8");
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = g.dir();
+  maint.timeoutSeconds = 20;
+  RunResult m = harness::Run(maint);
+  ASSERT_EQ(m.exitCode, 0) << m.transcript << m.errors;
+  EXPECT_EQ(ReadUsers(g.dir())[0].turnsLeft, 150);
+  a->Send("2");  // one more step: a turn of the new day's
+  ASSERT_TRUE(a->WaitFor(kPrompt));
+  Leave(*a);
+  EXPECT_EQ(ReadUsers(g.dir())[0].turnsLeft, 149);
+  EXPECT_EQ(ReadUsers(g.dir())[0].location, 21);
+}
+
+TEST(SharedPlay, TheWorldEditorIsRefusedWhileCallersPlayAndRefusesThemWhileItRuns) {
+  SharedGame g({"TESTER"});
+  g.Write();
+  DropFileFields sysop;
+  sysop.alias = "SYSOP";
+  sysop.sysop = true;
+  RunOptions editor;
+  editor.program = ProgramPath("world_editor");
+  editor.workDir = g.dir();
+  editor.args = {WriteDropFile(g.dir(), sysop, "SYSOP.TXT")};
+  {
+    auto a = g.InWorld("TESTER");
+    RunResult refused = harness::Run(editor);
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_NE(refused.transcript.find("Callers are playing: the world editor needs the game to itself.\r\n"),
+              std::string::npos)
+        << Printable(refused.transcript);
+    Leave(*a);
+  }
+  Node running(editor);
+  ASSERT_TRUE(running.WaitFor("To Start NEW map, enter code:  ")) << Printable(running.transcript());
+  RunResult caller = harness::Run(g.Caller("TESTER"));
+  EXPECT_EQ(caller.exitCode, 0);
+  EXPECT_NE(caller.transcript.find("The game is in use on another node.  Please try again in a few minutes."),
+            std::string::npos)
+      << Printable(caller.transcript);
+}
+
+// One caller alone sees the game of one-at-a-time play byte for byte.
+TEST(SharedPlay, ACallerAloneSeesTheSameBytesAsInOneAtATimePlay) {
+  std::string transcripts[2];
+  for (int shared = 0; shared < 2; ++shared) {
+    SharedGame g({"TESTER"}, shared ? "[nodes]\nshared = true\n" : "[nodes]\nshared = false\n");
+    g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
+    g.Write();
+    RunOptions o = g.Caller("TESTER");
+    o.keys = "  N V L E" + kPad + "PRUBY SWORD\r" + "8I " + "2LRUBY SWORD\r" + "X" + kPad + "Q" + kPad;
+    o.closeStdin = true;
+    RunResult r = harness::Run(o);
+    EXPECT_EQ(r.exitCode, 0);
+    transcripts[shared] = r.transcript;
+  }
+  // The main menu's prompt names W in shared play; nothing else differs.
+  const std::string sharedPrompt = "Command [N, I, D, U, L, E, V, W, X, M, ?, Q]: ";
+  const std::string onePrompt = "Command [N, I, D, U, L, E, V, X, M, ?, Q]: ";
+  std::string& t = transcripts[1];
+  for (size_t at = t.find(sharedPrompt); at != std::string::npos; at = t.find(sharedPrompt, at))
+    t.replace(at, sharedPrompt.size(), onePrompt);
+  EXPECT_NE(transcripts[0].find("RUBY SWORD Taken!"), std::string::npos) << Printable(transcripts[0]);
+  EXPECT_EQ(Printable(transcripts[0]), Printable(transcripts[1]));
+}
+
+}  // namespace
