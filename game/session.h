@@ -90,6 +90,12 @@ struct SessionState {
   // The visit's working values, handed to the main menu and the world loop.
   int visitTurns = 0;
   int visitRoom = 0;
+
+  // The board's log: the caller's character once found and its turns then,
+  // and the visit's end when it was the caller's quit.
+  std::string logCharacter;
+  int logTurnsAtStart = 0;
+  bool visitQuit = false;
 };
 
 extern SessionState gs;

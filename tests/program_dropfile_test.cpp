@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 using namespace harness;
 
@@ -111,7 +112,7 @@ TEST(ProgramDropFile, ThirtySevenLinesOfAnotherBoard) {
   EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos);
 }
 
-TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndNeverTruncated) {
+TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndOnlyAppendedTo) {
   Game g;
   std::filesystem::create_directory(g.dir.File("gfiles"));
   DropFileFields drop;
@@ -121,12 +122,14 @@ TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndNeverTruncated) {
   RunResult first = RunDoorGame(g.dir.path(), dropPath, "  Q");
   ASSERT_EQ(first.exitCode, 0) << Printable(first.transcript + first.errors);
   ASSERT_TRUE(HasFile(g.dir.File("gfiles"), "GAME.LOG"));
-  EXPECT_EQ(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "");
+  EXPECT_EQ(Count(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "\r\n"), 2u);
 
   WriteBytesFile(g.dir.File("gfiles/GAME.LOG"), "kept by the board\r\n");
   RunResult second = RunDoorGame(g.dir.path(), dropPath, "  Q");
   ASSERT_EQ(second.exitCode, 0);
-  EXPECT_EQ(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "kept by the board\r\n");
+  std::string log = ReadFile(g.dir.File("gfiles"), "GAME.LOG");
+  EXPECT_EQ(log.substr(0, 19), "kept by the board\r\n");
+  EXPECT_EQ(Count(log, "\r\n"), 3u);
 }
 
 TEST(ProgramDropFile, LocalCallerNeverReadsTheModemConfig) {

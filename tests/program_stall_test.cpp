@@ -128,7 +128,7 @@ TEST(ProgramStall, ASignalEndsTheDoorWhileItsOutputIsBlocked) {
         EXPECT_EQ(after.c_iflag, v.setting.c_iflag);
         EXPECT_EQ(after.c_oflag, v.setting.c_oflag);
       }
-      EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+      EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
     }
   }
 }
@@ -142,7 +142,7 @@ TEST(ProgramStall, AScreenThatTakesNothingForTheStallLimitIsACallerGone) {
     int code = serial_support::WaitForExit(v.pid, &hung);
     ASSERT_FALSE(hung);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
   }
 }
 
@@ -166,6 +166,6 @@ TEST(ProgramStall, ASignalAfterAChangeInMemorySavesNothing) {
     EXPECT_NE(r.transcript.find("You have 99 turns left"), std::string::npos) << Printable(r.transcript);
     ASSERT_GE(r.transcript.size(), 12u);
     EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
-    EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
 }

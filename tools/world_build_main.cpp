@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             << " files\n";
   if (newSettings) {
     std::cout << "world_build: wrote " << (fs::path(gameDir) / kSettingsFile).string()
-              << " (mode 600) with new codes; note them now, they are not shown again:\n"
+              << " (mode 600) with new codes, kept in that file (readable by this account only):\n"
               << CodesSummary(installed);
   }
   return 0;

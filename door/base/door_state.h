@@ -63,6 +63,16 @@ struct DoorState {
   double visitStartTime = 0;   // SecondsNow at the end of ReadDropFile
   bool sharedPlay = false;     // [nodes] shared: every node plays at once
   bool gameToItself = false;   // the world editor: no caller may play meanwhile
+  // The caller's time on the board (door/io/time_limit.h): counted from the
+  // program's start, on the monotonic clock.
+  double programStartClock = 0;   // MonotonicSeconds at DoorStart
+  double boardTimeEnd = 0;        // when the time is up; 0: no limit
+  int boardTimeWarnings = 0;      // warnings given: 1 the 5-minute one, 2 the 1-minute one
+  bool boardTimeUpSaves = false;  // a time-up throws BoardTimeUp for the game to save
+  bool boardTimeUp = false;       // the time ran out
+  // Why the program stopped when it stopped on a fault (a file error, a
+  // range check), for the board's log.
+  std::string stopReason;
 };
 
 extern DoorState gDoor;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "door/base/door_state.h"
 #include "door/base/local_screen.h"
 #include "door/base/stop.h"
 
@@ -66,6 +67,7 @@ std::string FileErrorText(const std::string& name, int code, const std::string& 
 }
 
 void FileErrorStop(const std::string& name, int code, const std::string& detail) {
+  gDoor.stopReason = "run-time error " + std::to_string(code) + " (" + DescribeCode(code) + ") on file " + name;
   LocalLine(FileErrorText(name, code, detail));
   EndProgram(code);
 }

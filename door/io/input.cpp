@@ -19,6 +19,7 @@
 #include "door/base/stop.h"
 #include "door/base/text.h"
 #include "door/io/output.h"
+#include "door/io/time_limit.h"
 #include "door/line/console.h"
 #include "door/line/serial.h"
 
@@ -110,6 +111,8 @@ namespace {
 uint8_t WaitKeySince(double start) {
   bool blocked = false;
   for (;;) {
+    // The board's time limit ends a wait as the idle limit does.
+    if (BoardSecondsLeft() <= 0) EndBoardTime();
     uint8_t key = ReadKeyIfAny();
     if (key != 0) {
       if (blocked && gAfterKey != nullptr) gAfterKey();
@@ -137,13 +140,16 @@ uint8_t WaitKeySince(double start) {
       gDoor.idleTimedOut = true;
       CheckCarrier();
     }
-    WaitForInput(left);
+    WaitForInput(std::min(left, BoardSecondsLeft()));
   }
 }
 
 }  // namespace
 
-uint8_t WaitKey() { return WaitKeySince(std::nan("")); }
+uint8_t WaitKey() {
+  BoardTimeWarning();
+  return WaitKeySince(std::nan(""));
+}
 
 char GetKeyFrom(std::string_view allowed) {
   if (allowed.empty()) return '\0';
@@ -172,6 +178,7 @@ void InputLine(std::string& buffer, int maxLength, bool keepCase) {
   if (maxLength > 255) maxLength = 255;
   const size_t limit = static_cast<size_t>(maxLength);
   CheckCarrier();
+  BoardTimeWarning();
   buffer.clear();
   double start = gIdleClock();
   for (;;) {

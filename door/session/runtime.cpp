@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "door/base/clock.h"
 #include "door/base/door_state.h"
 #include "door/base/local_screen.h"
 #include "door/base/stop.h"
@@ -23,6 +24,7 @@ void DoorStart() {
   gDoor.remoteCaller = false;
   gDoor.idleTimedOut = false;
   gDoor.callerGone = false;
+  gDoor.programStartClock = MonotonicSeconds();
   ConsoleStart();
   AddExitStep(DoorExit);
 }
@@ -34,6 +36,7 @@ void RunDoorProgram(void (*program)(int argc, char** argv), int argc, char** arg
   try {
     program(argc, argv);
   } catch (const std::exception& fault) {
+    gDoor.stopReason = "run-time error 201 (range check error)";
     LocalLine(std::string("Runtime error 201 (range check error): ") + fault.what());
     EndProgram(kRangeCheckError);
   }

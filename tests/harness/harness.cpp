@@ -418,6 +418,13 @@ std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& 
   return changed;
 }
 
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed = ChangedFiles(before, after);
+  std::erase(changed, DropFileFields{}.logName);
+  return changed;
+}
+
 std::vector<CharacterRecord> ReadUsers(const std::string& dir) {
   return DecodeRecords(kCharacterLayout, ReadFile(dir, kUsersFile));
 }

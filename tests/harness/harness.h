@@ -144,6 +144,10 @@ std::map<std::string, std::string> Snapshot(const std::string& dir);
 // exist in only one).
 std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
                                       const std::map<std::string, std::string>& after);
+// The same without the board's log (door.log, the default drop file's),
+// which is the board's file and gets the visit's lines however it ends.
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after);
 
 // Records of a file, decoded with the data layer (whole records only).
 std::vector<CharacterRecord> ReadUsers(const std::string& dir);
