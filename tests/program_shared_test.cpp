@@ -399,6 +399,8 @@ TEST(SharedPlay, TwoCallersAttackingOnePlayerWinHisGoldAndSwordOnce) {
   auto b = g.InWorld("OTHER");
   ASSERT_TRUE(AttackVictim(*a));
   const bool bothFight = AttackVictim(*b);
+  EXPECT_NE(b->transcript().find("That player is busy right now!\r\n"), std::string::npos)
+      << Printable(b->transcript());
   FightToTheEnd(*a);
   if (bothFight) FightToTheEnd(*b);
   EXPECT_EQ(Count(a->transcript() + b->transcript(), "You Find 500 Gold Pieces!"), 1)
@@ -409,10 +411,23 @@ TEST(SharedPlay, TwoCallersAttackingOnePlayerWinHisGoldAndSwordOnce) {
   EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
 }
 
-TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFight) {
+TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFightAndIsNotShownPlaying) {
   SleepingVictim g;
+  {
+    // He has played before: his presence record is written.
+    auto before = g.InWorld("VICTIM");
+    Leave(*before);
+  }
   auto a = g.InWorld("TESTER");
   ASSERT_TRUE(AttackVictim(*a));
+  Node other(g.Caller("OTHER"));
+  other.Send(kPad + "W");
+  ASSERT_TRUE(other.WaitFor("(-*-)")) << Printable(other.transcript());
+  EXPECT_NE(other.transcript().find("\r\nTESTER - Fighter - Lv: 1 - in town\r\n"), std::string::npos)
+      << Printable(other.transcript());
+  EXPECT_EQ(other.transcript().find("VICTIM -"), std::string::npos) << Printable(other.transcript());
+  other.Send(kPad + "Q" + kPad);
+  EXPECT_EQ(other.Finish(20).exitCode, 0);
   Node victim(g.Caller("VICTIM"));
   victim.Send(kPad + "E" + kPad);
   // Had he come in, he would leave his sword in the square mid-fight.
