@@ -59,8 +59,11 @@ void LearnScreenKind() {
   }
   if (S_ISSOCK(st.st_mode)) {
     gScreen.line.socket = true;
+    gScreen.line.askFirst = false;
     return;
   }
+  // A pipe refuses a write it has no room for; a terminal is asked first.
+  gScreen.line.askFirst = !S_ISFIFO(st.st_mode);
   int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     gScreen.ownFd = fd;
