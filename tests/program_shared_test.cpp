@@ -264,6 +264,58 @@ TEST(SharedPlay, TheWorldEditorIsRefusedWhileCallersPlayAndRefusesThemWhileItRun
       << Printable(caller.transcript);
 }
 
+// A node killed at each system call of a step that changes two files (a
+// pick-up: the catalogue and the character) while another node plays: the
+// other node goes on at once, finishes or drops what the dead one left, and
+// the item is in exactly one place.
+TEST(SharedPlay, ANodeKilledAtAnyCallOfAStepLeavesTheWorldWholeForTheOthers) {
+  const std::string faults = std::string(FAULT_PROGRAM_DIR) + "/door_game_faults";
+  bool reachedTheEnd = false;
+  int killedInThePickUp = 0;
+  for (int at = 1; at <= 80 && !reachedTheEnd; ++at) {
+    SCOPED_TRACE("killed at call " + std::to_string(at));
+    SharedGame g({"TESTER", "OTHER"});
+    g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
+    g.Write();
+    auto b = g.InWorld("OTHER");
+    RunOptions o = g.Caller("TESTER", faults);
+    o.env["KESTRELBY_FAULT_AT"] = std::to_string(at);
+    o.env["KESTRELBY_FAULT_KIND"] = "kill";
+    Node a(o);
+    a.Send(kPad + "E" + kPad);
+    if (a.WaitFor(kPrompt, 10)) {
+      a.Send("PRUBY SWORD\r");
+      a.WaitFor(kPrompt, 10);
+      a.Send("X" + kPad + "Q" + kPad);
+    }
+    const RunResult ra = a.Finish(20);
+    ASSERT_FALSE(ra.timedOut) << Printable(ra.transcript);
+    if (ra.signal == SIGKILL) {
+      // The step's output goes after its save, so the dead node's caller
+      // never saw the sword taken.
+      EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
+      if (ra.errors.find("fault: step") != std::string::npos) ++killedInThePickUp;
+    } else {
+      EXPECT_EQ(ra.exitCode, 0) << ra.errors;
+      reachedTheEnd = true;
+    }
+    // The other node's next key: it goes on, and the sword is there for it
+    // only if the dead node's step was dropped.
+    b->Send("PRUBY SWORD\r");
+    ASSERT_TRUE(b->WaitFor(kPrompt, 10)) << Printable(b->transcript());
+    Leave(*b);
+    EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+    EXPECT_FALSE(LeftoversOfASave(g.dir()));
+    const std::vector<CharacterRecord> users = ReadUsers(g.dir());
+    const bool bHasIt = users[1].weapons[1].name == "RUBY SWORD";
+    EXPECT_EQ(bHasIt, b->transcript().find("RUBY SWORD Taken!") != std::string::npos);
+  }
+  EXPECT_TRUE(reachedTheEnd);
+  // The pick-up's own step (list, two new files, commit, two renames,
+  // removal) was cut at each of its calls.
+  EXPECT_GE(killedInThePickUp, 7);
+}
+
 // One caller alone sees the game of one-at-a-time play byte for byte.
 TEST(SharedPlay, ACallerAloneSeesTheSameBytesAsInOneAtATimePlay) {
   std::string transcripts[2];
@@ -289,3 +341,110 @@ TEST(SharedPlay, ACallerAloneSeesTheSameBytesAsInOneAtATimePlay) {
 }
 
 }  // namespace
+
+// A player fight in shared play: the caller lying in the square (not
+// playing) in slot 3, worth 500 gold and a RUBY SWORD, one blow from death.
+struct SleepingVictim : SharedGame {
+  SleepingVictim() : SharedGame({"TESTER", "OTHER", "VICTIM"}) {
+    for (int i = 0; i < 2; ++i) {
+      game.world.users[i].hitPoints = 60;
+      game.world.users[i].maxHitPoints = 60;
+      game.world.users[i].weapons[1] = WeaponRecord{"DAGGER", "FTMC", 0, 0, 4, 0, 1};
+      game.world.users[i].equippedWeapon = "DAGGER";
+      game.world.users[i].weaponDamage = 4;
+    }
+    CharacterRecord& v = game.world.users[2];
+    v.gold = 500;
+    v.hitPoints = 1;
+    v.weapons[1] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 0, 1, 0, 1};
+    v.equippedWeapon = "RUBY SWORD";
+    v.weaponDamage = 1;
+    Write();
+  }
+  int Gold() const {
+    int gold = 0;
+    for (const CharacterRecord& c : ReadUsers(dir())) gold += c.gold;
+    return gold;
+  }
+};
+
+// Attacks slot 3; true when the fight began (its first choice is asked).
+bool AttackVictim(Node& node) {
+  node.Send("A");
+  EXPECT_TRUE(node.WaitFor("Do you wish to Attack a User? [Y/N]:  ")) << Printable(node.transcript());
+  node.Send("Y3\r");
+  for (int i = 0; i < 100; ++i) {
+    if (node.WaitFor("run?", 0.1)) return true;
+    if (node.WaitFor(kPrompt, 0.1)) return false;
+  }
+  ADD_FAILURE() << Printable(node.transcript());
+  return false;
+}
+
+// Fights on until the fight is over and the command prompt is back.
+void FightToTheEnd(Node& node) {
+  for (int round = 0; round < 40; ++round) {
+    node.Send("F");
+    for (int i = 0; i < 100; ++i) {
+      if (node.WaitFor("run?", 0.1)) break;
+      if (node.WaitFor(kPrompt, 0.1)) return;
+    }
+  }
+  ADD_FAILURE() << Printable(node.transcript());
+}
+
+TEST(SharedPlay, TwoCallersAttackingOnePlayerWinHisGoldAndSwordOnce) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  auto b = g.InWorld("OTHER");
+  ASSERT_TRUE(AttackVictim(*a));
+  const bool bothFight = AttackVictim(*b);
+  FightToTheEnd(*a);
+  if (bothFight) FightToTheEnd(*b);
+  EXPECT_EQ(Count(a->transcript() + b->transcript(), "You Find 500 Gold Pieces!"), 1)
+      << Printable(a->transcript() + b->transcript());
+  Leave(*a);
+  Leave(*b);
+  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFight) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  ASSERT_TRUE(AttackVictim(*a));
+  Node victim(g.Caller("VICTIM"));
+  victim.Send(kPad + "E" + kPad);
+  // Had he come in, he would leave his sword in the square mid-fight.
+  if (victim.WaitFor(kPrompt, 10)) {
+    victim.Send("LRUBY SWORD\r");
+    victim.WaitFor(kPrompt);
+    Leave(victim);
+  } else {
+    EXPECT_NE(victim.transcript().find("Your character is already playing on another node."), std::string::npos)
+        << Printable(victim.transcript());
+    victim.Finish(20);
+  }
+  FightToTheEnd(*a);
+  Leave(*a);
+  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, DailyMaintenanceDuringAFightKeepsTheNewTurnsOfThePlayerFought) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  ASSERT_TRUE(AttackVictim(*a));
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = g.dir();
+  maint.timeoutSeconds = 20;
+  RunResult m = harness::Run(maint);
+  ASSERT_EQ(m.exitCode, 0) << m.transcript << m.errors;
+  ASSERT_EQ(ReadUsers(g.dir())[2].turnsLeft, 150);
+  FightToTheEnd(*a);
+  Leave(*a);
+  const CharacterRecord victim = ReadUsers(g.dir())[2];
+  EXPECT_EQ(victim.turnsLeft, 150);
+  EXPECT_EQ(victim.gold, 0);
+}

@@ -329,14 +329,17 @@ void Node::Send(const std::string& keys) {
 
 bool Node::WaitFor(const std::string& text, double seconds) {
   const Clock::time_point start = Clock::now();
+  Pump(0);
   for (;;) {
     size_t at = result_.transcript.find(text, searchFrom_);
     if (at != std::string::npos) {
       searchFrom_ = at + text.size();
       return true;
     }
-    if ((outFd_ < 0 && errFd_ < 0) || SecondsSince(start) > seconds) return false;
-    Pump(20);
+    if (outFd_ < 0 && errFd_ < 0) return false;
+    const double left = seconds - SecondsSince(start);
+    if (left < 0) return false;
+    Pump(static_cast<int>(std::min(20.0, left * 1000)));
   }
 }
 

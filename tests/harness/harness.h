@@ -105,7 +105,8 @@ class Node {
 
   void Send(const std::string& keys);
   // True once `text` has appeared after the point the last WaitFor found;
-  // false when the program ended or `seconds` passed first.
+  // false when the program ended or `seconds` passed first (0: one look
+  // at what has come, without waiting).
   bool WaitFor(const std::string& text, double seconds = 20);
   void Kill(int signal);
   // Waits for the end (standard input closed first when asked: a hang-up).
