@@ -166,7 +166,7 @@ int TelnetPollFd() { return socketFd; }
 void CloseTelnetLine() {
   if (socketFd < 0) return;
   TelnetFlush();
-  if (!gone) WaitUntilTaken(socketFd, kLastBytesWaitSeconds);
+  if (!gone) WaitUntilTaken(socketFd, kLastBytesWaitSeconds, 0);
   close(socketFd);
   socketFd = -1;
 }
