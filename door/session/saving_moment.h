@@ -49,6 +49,8 @@
 
 // The commit file of a moment, in the moment's directory.
 inline constexpr const char* kSavingCommitFile = "SAVING.LST";
+// Shared play's step journal, kept beside the data files at a fixed size.
+inline constexpr const char* kStepJournalFile = "SAVING.JNL";
 // The ending of every new file staged beside its original.
 inline constexpr const char* kSavingSuffix = ".saving";
 
@@ -94,3 +96,6 @@ void SetSaveCountHook(SaveCountHook hook);
 
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);
+// Closes the step journal kept open (ForgetFileNames, for tests that change
+// directory).
+void ForgetStepJournal();
