@@ -5,7 +5,7 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/files.h"
+#include "door/session/files.h"
 
 void DecodeMonster(std::span<const uint8_t> bytes, MonsterRecord& out) {
   DecodeRecord(kMonsterLayout, bytes, out);

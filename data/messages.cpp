@@ -5,7 +5,7 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/files.h"
+#include "door/session/files.h"
 
 void DecodeMessage(std::span<const uint8_t> bytes, MessageRecord& out) {
   DecodeRecord(kMessageLayout, bytes, out);
@@ -16,6 +16,9 @@ void EncodeMessage(const MessageRecord& in, std::span<uint8_t> bytes) {
 }
 
 void LoadMessages(MessageTable& table) {
+  // As for NPCS.DAT: a missing board is made with its records, all empty,
+  // rather than stopping this and every later visit at the message base.
+  if (FileSizeOf(kMessagesFile) < 0) SaveMessages(MessageTable{});
   LoadRecordTable(kMessagesFile, kMessageRecordSize, table, DecodeMessage);
 }
 

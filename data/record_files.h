@@ -12,7 +12,7 @@
 
 #include "data/record_layout.h"
 #include "data/table.h"
-#include "door/files.h"
+#include "door/session/files.h"
 
 template <typename R>
 using RecordDecoder = void (*)(std::span<const uint8_t>, R&);

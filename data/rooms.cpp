@@ -6,9 +6,10 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/color_text.h"
-#include "door/files.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/base/file_error.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
 
 namespace {
 

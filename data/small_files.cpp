@@ -7,7 +7,7 @@
 #include "data/bytes.h"
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/files.h"
+#include "door/session/files.h"
 
 namespace {
 

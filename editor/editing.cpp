@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/bytes.h"
-#include "door/input.h"
+#include "door/io/input.h"
 
 EditorState ed;
 

@@ -3,17 +3,18 @@
 // check comes before anything is read but the drop file.
 #include <string>
 
+#include "editor/editor_shell.h"
 #include "data/bytes.h"
 #include "data/record_files.h"
-#include "door/color_text.h"
-#include "door/door_state.h"
-#include "door/dropfile.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/runtime.h"
-#include "door/saving_moment.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/dropfile.h"
+#include "door/session/runtime.h"
+#include "door/session/saving_moment.h"
+#include "door/session/screen_files.h"
 #include "editor/editing.h"
-#include "editor/editor_shell.h"
 #include "editor/editors.h"
 #include "game/settings.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "data/layouts.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 
 template <typename R>
 struct FieldLine {

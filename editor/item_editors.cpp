@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 #include "editor/field_lines.h"

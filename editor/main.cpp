@@ -1,6 +1,6 @@
 // world_editor: the sysop's world editor, started by the BBS with a drop file.
-#include "door/command_line.h"
-#include "door/runtime.h"
+#include "door/base/command_line.h"
+#include "door/session/runtime.h"
 #include "editor/editor_shell.h"
 
 int main(int argc, char** argv) {

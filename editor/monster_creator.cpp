@@ -3,9 +3,9 @@
 // also sets each armor class from its armor.
 #include <string>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 #include "editor/field_lines.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
 #include "data/layouts.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/text.h"
+#include "door/base/color_text.h"
+#include "door/base/text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 #include "editor/field_lines.h"

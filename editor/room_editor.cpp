@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/files.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 #include "editor/field_lines.h"

@@ -1,8 +1,8 @@
 // The trap editor: the 50 traps of TRAPS.DAT, each read before it is shown
 // and written back after every key.
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "editor/editing.h"
 #include "editor/editors.h"
 #include "editor/field_lines.h"

@@ -1,8 +1,8 @@
 // door_game: one visit of one caller, started by the BBS with a drop file.
-#include "door/color_text.h"
-#include "door/command_line.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/color_text.h"
+#include "door/base/command_line.h"
+#include "door/io/output.h"
+#include "door/session/runtime.h"
 #include "game/visit/visit.h"
 
 namespace {

@@ -61,6 +61,10 @@ struct SessionState {
   std::array<std::string, 5> activeEffects;  // effects in force, up to 12 characters each
   std::string roundSpell;             // spell cast this round ("SLEEP", "SHIELD"), up to 10 characters
   int spellRoll = 0;
+  // Armor class Protection from Evil took from the opponent in this fight:
+  // given back, exactly, when the fight ends (spellRoll is shared with
+  // later spells of the fight).
+  int protectionTaken = 0;
   WeaponRecord stashedWeapon;        // the own weapon while a spell stands in; name "B" = none
   int fightingMonster = 0;
   int strengthBonus = 0;
@@ -73,6 +77,12 @@ struct SessionState {
     bool fightOver = false;
     bool opponentWounded = false;  // reset once per fight, not per round
   } round;
+  // Other players' records as fights against them this visit left them
+  // (gold taken, dropped gear gone). They reach users.dat only with the
+  // caller's own record, in the same saving moment as the catalogues that
+  // now hold the dropped gear: a visit cut short saves neither side.
+  Table1<CharacterRecord, kPlayerSlots> foughtPlayers;
+  std::array<bool, kPlayerSlots> foughtPlayerChanged{};
   // Strength points the strength spell added this visit: they are taken
   // back when the visit ends and never reach users.dat.
   int strengthSpellBonus = 0;
@@ -80,6 +90,12 @@ struct SessionState {
   // The visit's working values, handed to the main menu and the world loop.
   int visitTurns = 0;
   int visitRoom = 0;
+
+  // The board's log: the caller's character once found and its turns then,
+  // and the visit's end when it was the caller's quit.
+  std::string logCharacter;
+  int logTurnsAtStart = 0;
+  bool visitQuit = false;
 };
 
 extern SessionState gs;

@@ -18,11 +18,13 @@
 #include <toml++/toml.h>
 
 #include "data/toml_guard.h"
-#include "door/cp437.h"
-#include "door/files.h"
-#include "door/text.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/cp437.h"
+#include "door/base/local_screen.h"
+#include "door/base/stop.h"
+#include "door/base/text.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
 
 GameSettings gSettings;
 
@@ -110,6 +112,12 @@ std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
 std::string ParseCallerTable(const toml::table& caller, GameSettings& out) {
   for (const auto& [key, value] : caller) {
     std::string name(key.str());
+    if (name == "time_limit") {
+      const auto* flag = value.as_boolean();
+      if (flag == nullptr) return Where(value.source()) + ": caller.time_limit must be true or false";
+      out.callerTimeLimit = flag->get();
+      continue;
+    }
     if (name != "charset") return Where(key.source()) + ": unknown setting caller." + name;
     const auto* text = value.as_string();
     std::string charset = text == nullptr ? std::string() : LowerAscii(text->get());
@@ -272,6 +280,7 @@ std::string SettingsFileText(const GameSettings& settings) {
       if (table == "board" && key == "sysop_level") written = WithValue(line, std::to_string(settings.sysopLevel));
       if (table == "nodes" && key == "shared") written = WithValue(line, settings.sharedPlay ? "true" : "false");
       if (table == "caller" && key == "charset") written = WithValue(line, Quoted(settings.callerUtf8 ? "utf-8" : "cp437"));
+      if (table == "caller" && key == "time_limit") written = WithValue(line, settings.callerTimeLimit ? "true" : "false");
     }
     out += written + "\n";
   }

@@ -50,6 +50,9 @@ struct GameSettings {
   // The caller's terminal ([caller] charset): code page 437 as board
   // terminals have it, or UTF-8 (DOOR_CHARSET may say otherwise for a visit).
   bool callerUtf8 = false;
+  // The caller's time left on the board, from the drop file, is kept
+  // ([caller] time_limit).
+  bool callerTimeLimit = false;
   // Every node plays at once ([nodes] shared).
   bool sharedPlay = false;
 };
@@ -101,7 +104,7 @@ inline constexpr const char* kDefaultSettingsText =
     "\n"
     "[board]\n"
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
-    "# the sysop (so is a DOOR.SYS caller whose name is the sysop's name).\n"
+    "# the sysop (a name never is: callers choose their names).\n"
     "sysop_level = 255\n"
     "\n"
     "[caller]\n"
@@ -110,6 +113,10 @@ inline constexpr const char* kDefaultSettingsText =
     "# read as UTF-8; the files stay code page 437. DOOR_CHARSET overrides it\n"
     "# for one visit.\n"
     "charset = \"cp437\"\n"
+    "# true: the caller's time left on the board, from the drop file, is kept:\n"
+    "# a warning at 5 minutes and at 1 minute left, and at 0 the visit ends as\n"
+    "# if the caller had quit (everything saved).\n"
+    "time_limit = false\n"
     "\n"
     "[nodes]\n"
     "# true: every node of the board plays this game at once, in one world,\n"

@@ -7,11 +7,13 @@
 
 #include "data/layouts.h"
 #include "data/record_files.h"
-#include "door/command_line.h"
-#include "door/files.h"
-#include "door/game_lock.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/command_line.h"
+#include "door/base/local_screen.h"
+#include "door/base/stop.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
+#include "door/session/game_lock.h"
+#include "door/session/runtime.h"
 
 namespace {
 

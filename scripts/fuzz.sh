@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-5}
 targets=(dropfile modem_cfg settings world_text records)
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTRELBY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKESTRELBY_TESTS=OFF -DKESTRELBY_SANITIZE=ON -DKESTRELBY_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]/#/fuzz_}"

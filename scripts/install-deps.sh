@@ -1,40 +1,14 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, the Debian packages that building, testing, playing
-# and benchmarking need, and only those that are missing. The package lists
-# are refreshed only when something has to be installed.
+# Installs what building and playing need (scripts/install-build-deps.sh)
+# and, with it, what the tests, the fuzz targets and the benchmark need;
+# only the packages that are missing.
 set -euo pipefail
 
 packages=(
-  cmake g++ make                          # the build
-  libgtest-dev googletest libgmock-dev    # the tests
-  libtomlplusplus-dev                     # door_game.toml and the world tools
-  libcli11-dev                            # command lines of the tools
+  libgtest-dev googletest libgmock-dev      # the tests
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
-  strace                                  # bench/visit_bench.sh: system calls per move
-  clang libclang-rt-dev                   # the fuzz targets (libFuzzer), scripts/fuzz.sh
+  dpkg-dev fakeroot lintian                 # the Debian package's test (cpack, dpkg-deb, lintian)
+  strace                                    # bench/visit_bench.sh: system calls per move
+  clang libclang-rt-dev                     # the fuzz targets (libFuzzer), scripts/fuzz.sh
 )
-
-if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
-  echo "install-deps: no dpkg/apt-get here; install these by hand: ${packages[*]}" >&2
-  exit 0
-fi
-
-missing=()
-for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "installed" ]] || missing+=("$p")
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "install-deps: installing ${missing[*]}"
-if [[ $(id -u) -eq 0 ]]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
-  echo "install-deps: not root and no sudo; install by hand: ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+exec "$(dirname "$0")/install-build-deps.sh" "${packages[@]}"

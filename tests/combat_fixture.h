@@ -41,16 +41,7 @@ inline MonsterRecord& Foe(Fixture& f, int n, const std::string& name, int hitPoi
 // Attack monster n from the command prompt.
 inline std::string AttackMonster(int n) { return "AY" + std::to_string(n) + "\r"; }
 
-// The transcript from `from` through the first `to` after it; empty when
-// either is missing.
-inline std::string Between(const std::string& text, const std::string& from,
-                           const std::string& to) {
-  const size_t a = text.find(from);
-  if (a == std::string::npos) return "";
-  const size_t b = text.find(to, a + from.size());
-  if (b == std::string::npos) return "";
-  return text.substr(a, b + to.size() - a);
-}
+using harness::FromThrough;
 
 // The pause prompt and its erasing, as the transcript shows them.
 inline const std::string& kPause = harness::kPauseBytes;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/world/guards.h"
 #include "game/session.h"
+#include "game/world/guards.h"
 #include "tests/combat_fixture.h"
 #include "tests/harness/capture.h"
 

@@ -27,7 +27,7 @@ TEST(Levels, OneLevelForEachCheck) {
   Session s;
   Play(s, f, "I  X");  // the second space feeds the fourth level's pause
   const std::string shown = "You are The market square";
-  EXPECT_EQ(Between(s.out(), "You have raised", shown),
+  EXPECT_EQ(FromThrough(s.out(), "You have raised", shown),
             RaisedTo("You are now 2nd Level!!!") + RaisedTo("You are now 3rd Level!!!") + shown);
   EXPECT_EQ(Count(s.out(), "You have raised a level!!!"), 3u);
   EXPECT_NE(s.out().find("Inventory\r\n"), std::string::npos);
@@ -42,7 +42,7 @@ TEST(Levels, OneLevelForEachCheck) {
   EXPECT_GE(me.maxSpellPoints, 3);
   EXPECT_LE(me.maxSpellPoints, 18);
   EXPECT_EQ(me.spellPoints, 2);
-  EXPECT_EQ(me.weightCapacity, 4 * 2 + 23 + CapacityBonusFor(14) + CapacityBonusFor(9));
+  EXPECT_EQ(me.weightCapacity, 4 * 2 + 23 + 1 + 0);  // strength 14, constitution 9
 }
 
 TEST(Levels, ThresholdsAndBonuses) {

@@ -86,7 +86,7 @@ TEST(Melee, TheFighterBonusFallsWithLevel) {
     Session s;
     Play(s, f, AttackMonster(2) + Repeat("F ", 12) + Repeat("R ", 40) + "X");
     // The round that runs away still strikes, after the run's pause.
-    const std::string fight = Between(s.out(), "Enter Monster Number:  2\r\n", "\r\n\r\nYou are");
+    const std::string fight = FromThrough(s.out(), "Enter Monster Number:  2\r\n", "\r\n\r\nYou are");
     ASSERT_NE(fight.find("turn and run!"), std::string::npos) << harness::Printable(s.out());
     const size_t rounds = Count(fight, "Do you wish to (F)ight or (R)run?");
     ASSERT_GE(rounds, 12u);
@@ -132,7 +132,7 @@ TEST(Melee, KillWritesTheNewsAndTakesTheSpoils) {
   Goblin(f);
   Session s;
   Play(s, f, AttackMonster(2) + "FFFFFFFF X");
-  EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  Attack", "SHORT SWORD\r\n\r\n"),
+  EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  Attack", "SHORT SWORD\r\n\r\n"),
             "Command [Help = ?]:  Attack\r\n"
             "#   Monster Name\r\n"
             "2) GOBLIN\r\n"
@@ -191,7 +191,7 @@ TEST(Melee, DeathLeavesEverythingInTheRoom) {
   troll.weaponBonus = 10;
   Session s;
   Play(s, f, AttackMonster(2) + "F");
-  EXPECT_EQ(Between(s.out(), "Do you wish to (F)ight or (R)run?F", "Command ["),
+  EXPECT_EQ(FromThrough(s.out(), "Do you wish to (F)ight or (R)run?F", "Command ["),
             "Do you wish to (F)ight or (R)run?F\r\n"
             "Blood gushed from the TROLL as your SWORD hits the monster for\r\n"
             "7 points damage\r\n"
@@ -235,7 +235,7 @@ TEST(Melee, RunningAwayEndsTheFightWithoutNews) {
   Foe(f, 2, "WRAITH", 1000, 11);
   Session s;
   Play(s, f, AttackMonster(2) + Repeat("R ", 30) + "X");
-  const std::string fight = Between(s.out(), "Enter Monster Number:  2\r\n", "turn and run!\r\n");
+  const std::string fight = FromThrough(s.out(), "Enter Monster Number:  2\r\n", "turn and run!\r\n");
   ASSERT_FALSE(fight.empty());
   // Every failed try costs a round; the one that works still strikes.
   const size_t tries = Count(fight, "Do you wish to (F)ight or (R)run?R\r\n");
@@ -243,7 +243,7 @@ TEST(Melee, RunningAwayEndsTheFightWithoutNews) {
   EXPECT_EQ(Count(fight, "Do you wish to (F)ight or (R)run?R\r\n"
                          "You type to run, but realize that you're cornered!\r\n" + kPause),
             tries - 1);
-  EXPECT_EQ(Between(s.out(), "You swiftly turn and run!", "You are"),
+  EXPECT_EQ(FromThrough(s.out(), "You swiftly turn and run!", "You are"),
             "You swiftly turn and run!\r\n" + kPause +
                 "The WRAITH quickly dodges your blow\r\n\r\n\r\nYou are");
   EXPECT_EQ(Count(s.out(), "WRAITH misses"), 0u);
@@ -324,7 +324,7 @@ TEST(Melee, SpecialAttacksOfTheMonsterFought) {
     f.world.options[1] = static_cast<int16_t>(c.code);
     Session s;
     Play(s, f, AttackMonster(2) + "FFF" + Repeat("R ", 40) + "X");
-    const std::string fight = Between(s.out(), "Enter Monster Number:", "turn and run!");
+    const std::string fight = FromThrough(s.out(), "Enter Monster Number:", "turn and run!");
     const std::string& text = fight.empty() ? s.out() : fight;
     for (const std::string& line : c.seen) EXPECT_NE(text.find(line), std::string::npos) << line;
     for (const std::string& line : c.unseen) EXPECT_EQ(text.find(line), std::string::npos) << line;
@@ -532,6 +532,31 @@ TEST(Melee, AForcedFightWithoutWoundsAsksAfterTwentyRounds) {
   EXPECT_EQ(Count(forced, "The WRAITH misses!") + Count(forced, "CLAW Hits you for -4 points damage!"), 20u);
   EXPECT_EQ(Count(t, "You swiftly turn and run!"), 1u);
   EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(3).hitPoints, 50);
+}
+
+// A forced fight that either side can still win goes on without a question,
+// however long both sides miss: a thief and an imp that each hit one blow in
+// ten, through a stretch of more than twenty rounds without a wound (seed 2).
+TEST(Melee, AForcedFightBothSidesCanWinIsNeverInterrupted) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  CharacterRecord& me = f.me();
+  me.characterClass = 3;
+  me.strength = 10;
+  me.dexterity = 10;
+  me.hitPoints = 500;
+  me.maxHitPoints = 500;
+  me.armors[1].modifier = 10;  // armor class 0: the imp hits on 18 or more
+  me.armorModifier = 10;
+  Foe(f, 3, "FIEND", 1).alignment = "PRIME EVIL";
+  MonsterRecord& imp = Foe(f, 4, "IMP", 30, 0);
+  imp.weaponDamage = 3;
+  Session s;
+  Play(s, f, AttackMonster(4) + Repeat("R ", 40) + "X", false, "2");
+  const std::string& t = s.out();
+  ASSERT_NE(t.find("You have defeated the IMP!"), std::string::npos) << harness::Printable(t.substr(0, 4000));
+  EXPECT_EQ(Count(t, "Do you wish to (F)ight"), 0u);
 }
 
 // Natural weapons and natural armor are part of the beast: nothing is

@@ -80,7 +80,7 @@ TEST(Ranged, NothingToShootAt) {
     Across(f, 2, "BAT", 3, 10, c.batRoom);
     Session s;
     Play(s, f, "R X");
-    EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  R", "(-*-)"),
+    EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  R", "(-*-)"),
               "Command [Help = ?]:  Ranged Attack!\r\n" + c.reply + "(-*-)");
   }
 }
@@ -114,7 +114,7 @@ TEST(Ranged, ANameOutOfRangeDoesNothing) {
   Across(f, 3, "OWL", 3, 10, 2);
   Session s;
   Play(s, f, "ROWL\r X");
-  EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  R", "(-*-)"),
+  EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  R", "(-*-)"),
             "Command [Help = ?]:  Ranged Attack!\r\n"
             "You see a BAT within Range!\r\n"
             "Who do you wish to Fire At?: OWL\r\n(-*-)");
@@ -137,7 +137,7 @@ TEST(Ranged, AKillWithTheFirstShot) {
   bat.weaponDamage = 3;
   Session s;
   Play(s, f, "RBAT\r X");
-  const std::string shot = Between(s.out(), "Who do you wish", "(-*-)");
+  const std::string shot = FromThrough(s.out(), "Who do you wish", "(-*-)");
   EXPECT_NE(shot.find("LONG BOW hits the monster for\r\n"), std::string::npos) << shot;
   EXPECT_NE(shot.find(" points damage\r\n"
                       "You have defeated the BAT!\r\n"
@@ -188,7 +188,7 @@ TEST(Ranged, TheSurvivorAnswersAndAdvances) {
     foe.weaponBonus = 10;
     Session s;
     Play(s, f, "RBANDIT\r " + Repeat("R ", 40) + "X");
-    const std::string exchange = Between(s.out(), "Who do you wish to Fire At?: BANDIT\r\n", "(-*-)");
+    const std::string exchange = FromThrough(s.out(), "Who do you wish to Fire At?: BANDIT\r\n", "(-*-)");
     ASSERT_FALSE(exchange.empty());
     const std::string answer = std::string(c.monsterWeapon) + " Hits you for 11 points damage!\r\n";
     EXPECT_EQ(exchange.find(answer) != std::string::npos, c.shootsBack) << exchange;

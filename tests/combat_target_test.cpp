@@ -1,5 +1,5 @@
 // Choosing whom to fight: the listing, the refusals, fights against other
-// players written back at once, and the guards after an NPC is attacked.
+// players saved with the visit, and the guards after an NPC is attacked.
 #include <string>
 #include <vector>
 
@@ -59,7 +59,7 @@ TEST(Target, RefusalsAndTheListing) {
     }
     Session s;
     Play(s, f, c.keys + " X");
-    EXPECT_EQ(Between(s.out(), kAttack, kRefused), c.dialogue);
+    EXPECT_EQ(FromThrough(s.out(), kAttack, kRefused), c.dialogue);
     EXPECT_EQ(Count(s.out(), "Do you wish to (F)ight"), 0u);
     EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(2).hitPoints, c.monsters ? 3 : 0);
   }
@@ -75,7 +75,7 @@ TEST(Target, UserOrMonster) {
   Other(f, 3, "RIVAL");
   Session s;
   Play(s, f, "AUN X");
-  EXPECT_EQ(Between(s.out(), "Command [Help = ?]:  Attack\r\n", "[Y/N]:  N\r\n"),
+  EXPECT_EQ(FromThrough(s.out(), "Command [Help = ?]:  Attack\r\n", "[Y/N]:  N\r\n"),
             "Command [Help = ?]:  Attack\r\n"
             "#   Monster Name\r\n"
             "4) BAT\r\n"
@@ -88,8 +88,9 @@ TEST(Target, UserOrMonster) {
 // The rival dies: its record on disk loses the equipped dagger and mail
 // (and the slots they were in), keeps its other things and its experience,
 // and lies at -50 like its roster entry; the killer gets its experience and
-// gold, and the two items lie in the square.
-TEST(Target, PlayerAgainstPlayerWritesTheLoserAtOnce) {
+// gold, and the two items lie in the square. The loser's record is written
+// with the winner's at the end of the visit.
+TEST(Target, PlayerAgainstPlayerSavesBothSidesAtTheEndOfTheVisit) {
   Fixture f;
   f.NoRat();
   Armed(f);
@@ -140,6 +141,30 @@ TEST(Target, PlayerAgainstPlayerWritesTheLoserAtOnce) {
   // The roster took the rival's hit points: the room shows its body now.
   EXPECT_EQ(Count(s.out(), "RIVAL is here!"), 1u);
   EXPECT_EQ(Count(After(s.out(), "You have defeated the RIVAL!"), "RIVAL's  Dead Body is here!"), 1u);
+}
+
+// A hang-up after a fight against another player saves neither side: the
+// rival keeps its gold and gear, nothing lies in the square. A second
+// attack in the same visit meets the rival as the first one left it.
+TEST(Target, AHangUpAfterAFightAgainstAPlayerSavesNeitherSide) {
+  Fixture f;
+  f.NoRat();
+  Armed(f);
+  CharacterRecord& rival = Other(f, 2, "RIVAL", 3);
+  rival.gold = 40;
+  rival.weapons[2] = WeaponRecord{"OAK DAGGER", "FTMC", 4, 0, 4, 0, 2};
+  rival.equippedWeapon = "OAK DAGGER";
+  rival.weaponDamage = 4;
+  Session s;
+  Play(s, f, "AY2\rFFFFF AY2\r", false, "1", "");
+  ASSERT_NE(s.out().find("You have defeated the RIVAL!"), std::string::npos) << harness::Printable(s.out());
+  // The second attack finds the rival lying dead: no fight, no gold again.
+  EXPECT_EQ(Count(s.out(), "You Find 40 Gold Pieces!"), 1u);
+  EXPECT_EQ(Count(s.out(), "No Carrier"), 1u);
+  const std::vector<CharacterRecord> users = harness::ReadUsers(s.dir.path());
+  EXPECT_EQ(users.at(0), f.world.users[0]);
+  EXPECT_EQ(users.at(1), f.world.users[1]);
+  EXPECT_EQ(harness::ReadWeapons(s.dir.path()), f.world.weapons);
 }
 
 // Attacking an NPC brings the guards when the character lives through it,

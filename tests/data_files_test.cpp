@@ -16,7 +16,9 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/files.h"
+#include "door/base/file_error.h"
+#include "door/io/output.h"
+#include "door/session/files.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-#define EXPECT_FILE_STOP(statement, code, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(code), pattern)
 
 class DataFilesTest : public ::testing::Test {
  protected:
@@ -96,7 +95,7 @@ TEST_F(DataFilesTest, EraseAllUsersLeavesTwentyFiveBlankSlots) {
   EXPECT_EQ(Read("users.dat").size(), kCharacterRecordSize * kPlayerSlots);
 
   fs::remove("users.dat");
-  EXPECT_FILE_STOP(EraseAllUsers(), kFileNotFound, "users\\.dat");
+  EXPECT_LOCAL_EXIT(EraseAllUsers(), kFileNotFound, "users\\.dat");
   EXPECT_FALSE(fs::exists("users.dat"));
 }
 
@@ -126,12 +125,12 @@ TEST_F(DataFilesTest, ShortOrMissingUsersFileStops) {
   Bytes before = Read("users.dat");
   CharacterRecord c;
   ReadCharacterSlot(24, c);
-  EXPECT_FILE_STOP(ReadCharacterSlot(25, c), kReadPastEnd, "Runtime error 100 .*users\\.dat");
+  EXPECT_LOCAL_EXIT(ReadCharacterSlot(25, c), kReadPastEnd, "Runtime error 100 .*users\\.dat");
   EXPECT_EQ(Read("users.dat"), before);
 
   fs::remove("users.dat");
-  EXPECT_FILE_STOP(ReadCharacterSlot(1, c), kFileNotFound, "users\\.dat");
-  EXPECT_FILE_STOP(SaveCharacter(c, 1), kFileNotFound, "users\\.dat");
+  EXPECT_LOCAL_EXIT(ReadCharacterSlot(1, c), kFileNotFound, "users\\.dat");
+  EXPECT_LOCAL_EXIT(SaveCharacter(c, 1), kFileNotFound, "users\\.dat");
   EXPECT_FALSE(fs::exists("users.dat"));  // an in-place write never creates the file
 }
 
@@ -197,12 +196,12 @@ TEST_F(DataFilesTest, RestoreWithAMissingOrShortBackupChangesNothing) {
   ArmorCatalogue a;
 
   // The weapon backup is fine; the armor backup is missing, then short.
-  EXPECT_FILE_STOP(RestoreCatalogues(w, a), kFileNotFound, "Runtime error 2 .*armrback\\.dat");
+  EXPECT_LOCAL_EXIT(RestoreCatalogues(w, a), kFileNotFound, "Runtime error 2 .*armrback\\.dat");
   EXPECT_EQ(Read("weapons.dat"), weapons);
   EXPECT_EQ(Read("allarmor.dat"), armors);
 
   Write("armrback.dat", Filled(kArmorRecordSize * 149, 4));
-  EXPECT_FILE_STOP(RestoreCatalogues(w, a), kReadPastEnd, "armrback\\.dat");
+  EXPECT_LOCAL_EXIT(RestoreCatalogues(w, a), kReadPastEnd, "armrback\\.dat");
   EXPECT_EQ(Read("weapons.dat"), weapons);
   EXPECT_EQ(Read("allarmor.dat"), armors);
 }
@@ -219,16 +218,16 @@ TEST_F(DataFilesTest, LoadNpcsCreatesOnlyAMissingFile) {
   Bytes three = Filled(kNpcRecordSize * 3, 6);
   Write("npcs.dat", three);
   fs::remove("NPCS.DAT");
-  EXPECT_FILE_STOP(LoadNpcs(npcs), kReadPastEnd, "NPCS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadNpcs(npcs), kReadPastEnd, "NPCS\\.DAT");
   EXPECT_EQ(Read("npcs.dat"), three);  // an existing file is never truncated
   EXPECT_FALSE(fs::exists("NPCS.DAT"));
 }
 
 TEST_F(DataFilesTest, ShortOrMissingMonsterFileStops) {
   MonsterTable monsters;
-  EXPECT_FILE_STOP(LoadMonsters(monsters), kFileNotFound, "monsters\\.dat");
+  EXPECT_LOCAL_EXIT(LoadMonsters(monsters), kFileNotFound, "monsters\\.dat");
   Write("monsters.dat", Filled(kMonsterRecordSize * 99, 1));
-  EXPECT_FILE_STOP(LoadMonsters(monsters), kReadPastEnd, "monsters\\.dat");
+  EXPECT_LOCAL_EXIT(LoadMonsters(monsters), kReadPastEnd, "monsters\\.dat");
 }
 
 // ---- Traps, options, messages ----
@@ -255,13 +254,13 @@ TEST_F(DataFilesTest, TrapsAreClearedReadAndWrittenOneAtATime) {
   EXPECT_TRUE(back == pit);
 
   Write("TRAPS.DAT", Bytes(kTrapRecordSize * 49, 0));
-  EXPECT_FILE_STOP(LoadTrapRooms(rooms), kReadPastEnd, "TRAPS\\.DAT");
-  EXPECT_FILE_STOP(ReadTrap(50, back), kReadPastEnd, "TRAPS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadTrapRooms(rooms), kReadPastEnd, "TRAPS\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadTrap(50, back), kReadPastEnd, "TRAPS\\.DAT");
 }
 
 TEST_F(DataFilesTest, OptionsAreWrittenOverTheStartOfTheExistingFile) {
   MonsterOptionTable options;
-  EXPECT_FILE_STOP(SaveOptions(options), kFileNotFound, "OPTIONS\\.DAT");  // must exist
+  EXPECT_LOCAL_EXIT(SaveOptions(options), kFileNotFound, "OPTIONS\\.DAT");  // must exist
   EXPECT_FALSE(fs::exists("OPTIONS.DAT"));
 
   Bytes file = Filled(2 * kOptionRecords + 4, 11);
@@ -284,7 +283,7 @@ TEST_F(DataFilesTest, OptionsAreWrittenOverTheStartOfTheExistingFile) {
   EXPECT_TRUE(options == MonsterOptionTable{});
 
   Write("OPTIONS.DAT", Bytes(199, 0));
-  EXPECT_FILE_STOP(LoadOptions(loaded), kReadPastEnd, "OPTIONS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadOptions(loaded), kReadPastEnd, "OPTIONS\\.DAT");
 }
 
 TEST_F(DataFilesTest, ClearMessagesGivesTwentyFiveEmptyRecords) {
@@ -296,7 +295,7 @@ TEST_F(DataFilesTest, ClearMessagesGivesTwentyFiveEmptyRecords) {
   EXPECT_TRUE(messages == MessageTable{});
 
   Write("MSGS.DAT", Bytes(kMessageRecordSize * 24, 0));
-  EXPECT_FILE_STOP(LoadMessages(messages), kReadPastEnd, "MSGS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadMessages(messages), kReadPastEnd, "MSGS\\.DAT");
 }
 
 // ---- News ----
@@ -330,7 +329,7 @@ TEST_F(DataFilesTest, NewsDropsMarkersAndEmptyLinesAndCutsLongLines) {
   EXPECT_EQ(ReadText("DAILYNWZ.V20"), "FIRST\r\n" + std::string(80, 'L') + "\r\nLAST\r\nNEW\r\nBLANK\r\n");
 
   fs::remove("DAILYNWZ.V20");
-  EXPECT_FILE_STOP(AddNewsLine("LOST"), kFileNotFound, "DAILYNWZ\\.V20");
+  EXPECT_LOCAL_EXIT(AddNewsLine("LOST"), kFileNotFound, "DAILYNWZ\\.V20");
   EXPECT_FALSE(fs::exists("DAILYNWZ.V20"));
 }
 
@@ -396,10 +395,10 @@ TEST_F(RoomFilesTest, RoomNumbersOutsideTheFileStop) {
   ExtendedIndex index;
   RoomRecord room;
   ExtendedRecord ext;
-  EXPECT_FILE_STOP(LoadRoom(31, room, ext, index), kReadPastEnd, "ROOMS\\.DAT");
-  EXPECT_FILE_STOP(LoadRoom(0, room, ext, index), kReadPastEnd, "ROOMS\\.DAT");
-  EXPECT_FILE_STOP(ReadRoom(-4, room), kReadPastEnd, "ROOMS\\.DAT");
-  EXPECT_FILE_STOP(WriteRoom(40, room), kReadPastEnd, "ROOMS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadRoom(31, room, ext, index), kReadPastEnd, "ROOMS\\.DAT");
+  EXPECT_LOCAL_EXIT(LoadRoom(0, room, ext, index), kReadPastEnd, "ROOMS\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadRoom(-4, room), kReadPastEnd, "ROOMS\\.DAT");
+  EXPECT_LOCAL_EXIT(WriteRoom(40, room), kReadPastEnd, "ROOMS\\.DAT");
   EXPECT_EQ(RoomCount(), 30);
   // The room after the last one is added, and counts at once.
   room.description = "ROOM 31";
@@ -409,12 +408,12 @@ TEST_F(RoomFilesTest, RoomNumbersOutsideTheFileStop) {
   EXPECT_EQ(room.description, "ROOM 31");
 
   Write("EXTENDED.DAT", Bytes(kExtendedRecordSize * 99, 0));
-  EXPECT_FILE_STOP(BuildExtendedIndex(index), kReadPastEnd, "EXTENDED\\.DAT");
+  EXPECT_LOCAL_EXIT(BuildExtendedIndex(index), kReadPastEnd, "EXTENDED\\.DAT");
   // A run that starts without the room file (this one keeps it open).
   fs::remove("ROOMS.DAT");
   ForgetFileNames();
   EXPECT_EQ(RoomCount(), -1);
-  EXPECT_FILE_STOP(ReadRoom(1, room), kFileNotFound, "ROOMS\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadRoom(1, room), kFileNotFound, "ROOMS\\.DAT");
 }
 
 TEST_F(RoomFilesTest, ClearExtendedDescriptionsEmptiesAllHundredRecords) {
@@ -422,6 +421,7 @@ TEST_F(RoomFilesTest, ClearExtendedDescriptionsEmptiesAllHundredRecords) {
   std::ofstream("EXTENDED.DAT", std::ios::binary | std::ios::app).write("\x09\x08\x07", 3);
   ::testing::internal::CaptureStdout();
   ClearExtendedDescriptions();
+  FlushOutput();
   std::string shown = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(shown.find("Start"), std::string::npos);
   EXPECT_LT(shown.find("Start"), shown.find("Finished"));
@@ -440,7 +440,7 @@ TEST_F(RoomFilesTest, ClearExtendedDescriptionsEmptiesAllHundredRecords) {
   EXPECT_EQ(ext.room, 0);
 
   fs::remove("EXTENDED.DAT");
-  EXPECT_FILE_STOP(ClearExtendedDescriptions(), kFileNotFound, "EXTENDED\\.DAT");
+  EXPECT_LOCAL_EXIT(ClearExtendedDescriptions(), kFileNotFound, "EXTENDED\\.DAT");
 }
 
 }  // namespace

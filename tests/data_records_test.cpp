@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "data/bytes.h"
-#include "data/layouts.h"
 #include "data/catalogues.h"
 #include "data/character.h"
 #include "data/creatures.h"
+#include "data/layouts.h"
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"

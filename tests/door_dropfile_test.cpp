@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
-#include "door/dropfile.h"
-#include "door/runtime.h"
+#include "door/base/clock.h"
+#include "door/base/door_state.h"
+#include "door/session/dropfile.h"
+#include "door/session/runtime.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;
@@ -270,32 +271,22 @@ TEST_F(DropFile, LogPathIsCutToEightyCharacters) {
   EXPECT_TRUE(fs::exists(gDoor.logFilePath));
 }
 
-// Death tests: the messages go to the local screen (standard output), which
-// the statement sends to standard error where the framework looks.
-#define EXPECT_DROP_EXIT(statement, code, pattern)   \
-  EXPECT_EXIT(                                       \
-      {                                              \
-        dup2(STDERR_FILENO, STDOUT_FILENO);          \
-        statement;                                   \
-      },                                             \
-      ::testing::ExitedWithCode(code), pattern)
-
 TEST_F(DropFile, MissingArgumentOrFile) {
   std::string arg0 = "door_game";
   char* argv[] = {arg0.data(), nullptr};
-  EXPECT_DROP_EXIT(ReadDropFile(1, argv), 1,
+  EXPECT_LOCAL_EXIT(ReadDropFile(1, argv), 1,
                    "^You must specify parameter file name \\(ie\\. CHAIN\\.TXT\\)\\.\r\n$");
-  EXPECT_DROP_EXIT(Read((dir_ / "nothere.txt").string()), 1,
+  EXPECT_LOCAL_EXIT(Read((dir_ / "nothere.txt").string()), 1,
                    "^Parameter file NOT found/read \\(ie\\. CHAIN\\.TXT\\)\\.\r\n$");
-  EXPECT_DROP_EXIT(Read(dir_.string()), 1, "^Parameter file NOT found/read");
+  EXPECT_LOCAL_EXIT(Read(dir_.string()), 1, "^Parameter file NOT found/read");
 }
 
 TEST_F(DropFile, TooShortIsNotFound) {
   std::vector<std::string> lines = Lines();
   lines.resize(20);
   std::string path = Write(lines);
-  EXPECT_DROP_EXIT(Read(path), 1, "^Parameter file NOT found/read \\(ie\\. CHAIN\\.TXT\\)\\.\r\n$");
-  EXPECT_DROP_EXIT(Read(Write({}, "\r\n", "empty.txt")), 1, "^Parameter file NOT found/read");
+  EXPECT_LOCAL_EXIT(Read(path), 1, "^Parameter file NOT found/read \\(ie\\. CHAIN\\.TXT\\)\\.\r\n$");
+  EXPECT_LOCAL_EXIT(Read(Write({}, "\r\n", "empty.txt")), 1, "^Parameter file NOT found/read");
 }
 
 TEST_F(DropFile, TextOnANumericLineIsTheBadNumberStop) {
@@ -305,7 +296,7 @@ TEST_F(DropFile, TextOnANumericLineIsTheBadNumberStop) {
     std::vector<std::string> lines = Lines();
     lines[number - 1] = text;
     std::string path = Write(lines, "\r\n", "bad" + std::to_string(number) + ".txt");
-    EXPECT_DROP_EXIT(Read(path), 106,
+    EXPECT_LOCAL_EXIT(Read(path), 106,
                      "bad" + std::to_string(number) + "\\.txt.*line " + std::to_string(number))
         << "line " << number << " [" << text << "]";
   }
@@ -317,7 +308,7 @@ TEST_F(DropFile, EmptyAliasIsRefused) {
     std::vector<std::string> lines = Lines();
     lines[1] = alias;
     std::string path = Write(lines);
-    EXPECT_DROP_EXIT(Read(path), 1, "line 2 \\(the caller's alias\\) is empty");
+    EXPECT_LOCAL_EXIT(Read(path), 1, "line 2 \\(the caller's alias\\) is empty");
   }
 }
 
@@ -325,7 +316,7 @@ TEST_F(DropFile, LogFileThatCannotBeCreatedStops) {
   std::vector<std::string> lines = Lines();
   lines[16] = gfiles_ + "no/such/dir/";
   std::string path = Write(lines);
-  EXPECT_DROP_EXIT(Read(path), 3, "no/such/dir/DOOR\\.LOG");
+  EXPECT_LOCAL_EXIT(Read(path), 3, "no/such/dir/DOOR\\.LOG");
 }
 
 TEST(ParseLeadingInt, Cases) {

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/base/local_screen.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/line/console.h"
+#include "door/session/runtime.h"
 #include "harness/capture.h"
 
 namespace {
@@ -170,27 +171,25 @@ TEST_F(DoorInput, KeyPastTheIdleLimitEndsTheVisit) {
   gFakeNow = 0;
   SetIdleClock(FakeClock);
   StdinFeed keys("abcdef\r");
-  EXPECT_EXIT(
+  EXPECT_LOCAL_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         std::string line;
         InputUpper(line, 10);
       },
-      ::testing::ExitedWithCode(0), "^ABCNo Carrier\r\n$");
+      0, "^ABCNo Carrier\r\n$");
 }
 
 TEST_F(DoorInput, LateLineIsReturnedAndTheNextOutputEndsTheVisit) {
   setenv("DOOR_IDLE_LIMIT", "0", 1);  // the real clock: any key is late
   StdinFeed keys("\r");
-  EXPECT_EXIT(
+  EXPECT_LOCAL_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         std::string line = "x";
         InputUpper(line, 10);
         if (line.empty() && gDoor.idleTimedOut) LocalWrite("returned ");
         SendRaw("more");
       },
-      ::testing::ExitedWithCode(0), "^\r\nreturned No Carrier\r\n$");
+      0, "^\r\nreturned No Carrier\r\n$");
 }
 
 std::vector<uint8_t> KeysFrom(const std::string& raw) {
@@ -251,13 +250,12 @@ TEST_F(DoorInput, WaitKeySkipsNulBytes) {
 TEST_F(DoorInput, EndOfInputEndsALocalVisit) {
   StdinFeed keys("a");
   keys.CloseInput();
-  EXPECT_EXIT(
+  EXPECT_LOCAL_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         std::string line;
         InputUpper(line, 10);
       },
-      ::testing::ExitedWithCode(0), "^ANo Carrier\r\n$");
+      0, "^ANo Carrier\r\n$");
 }
 
 TEST_F(DoorInput, EndOfInputOnlyStopsTheLocalKeyboardOfARemoteVisit) {

@@ -11,11 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/files.h"
-#include "door/output.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/base/local_screen.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/line/console.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
+#include "door/session/screen_files.h"
 #include "harness/capture.h"
 
 namespace {
@@ -173,14 +176,13 @@ TEST_F(DoorOutput, PauseKeyWaitsForOneKeyAndErasesItsPrompt) {
 }
 
 TEST_F(DoorOutput, CallerGoneEndsOutputWithNoCarrier) {
-  EXPECT_EXIT(
+  EXPECT_LOCAL_EXIT(
       {
-        dup2(STDERR_FILENO, STDOUT_FILENO);
         SendRaw("before ");
         gDoor.callerGone = true;
         SendRaw("after");
       },
-      ::testing::ExitedWithCode(0), "^before No Carrier\r\n$");
+      0, "^before No Carrier\r\n$");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "door/random.h"
+#include "door/base/random.h"
 
 namespace {
 

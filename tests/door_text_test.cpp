@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "door/text.h"
+#include "door/base/text.h"
 
 namespace {
 

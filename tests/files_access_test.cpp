@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "door/files.h"
+#include "door/base/file_error.h"
+#include "door/session/file_names.h"
+#include "door/session/files.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;
@@ -43,11 +45,6 @@ class FilesTest : public ::testing::Test {
 };
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-// The message goes to the local screen (standard output); the death test
-// looks at standard error, so the child sends one to the other.
-#define EXPECT_FILE_STOP(statement, code, pattern) \
-  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(code), pattern)
 
 TEST_F(FilesTest, NamesMatchIgnoringCaseDirectoriesToo) {
   Write("users.dat", "u");
@@ -131,11 +128,11 @@ TEST_F(FilesTest, KeptFileSeesRecordsWrittenAndNewFiles) {
   EXPECT_EQ(KeptFileSize("REC.DAT"), 4);
   ReadKeptRecords("REC.DAT", 4, 0, 1, out);
   EXPECT_EQ(out, Bytes("zzzz"));
-  EXPECT_FILE_STOP(ReadKeptRecords("REC.DAT", 4, 1, 1, out), kReadPastEnd,
+  EXPECT_LOCAL_EXIT(ReadKeptRecords("REC.DAT", 4, 1, 1, out), kReadPastEnd,
                    "Runtime error 100 .*REC\\.DAT.*record 2");
 
   EXPECT_EQ(KeptFileSize("NONE.DAT"), -1);
-  EXPECT_FILE_STOP(ReadKeptRecords("NONE.DAT", 4, 0, 1, out), kFileNotFound, "NONE\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadKeptRecords("NONE.DAT", 4, 0, 1, out), kFileNotFound, "NONE\\.DAT");
   EXPECT_EQ(Entries(), std::vector<std::string>{"rec.dat"});
 }
 
@@ -169,7 +166,7 @@ TEST_F(FilesTest, KeptRecordsAreTheFilesBytesAcrossBlocksAndAfterAReplacement) {
     ReadKeptRecords("ROOMS.DAT", kSize, r, 1, out);
     ASSERT_EQ(std::string(out.begin(), out.end()), file.substr(r * kSize, kSize)) << "new, record " << r;
   }
-  EXPECT_FILE_STOP(ReadKeptRecords("ROOMS.DAT", kSize, kCount, 1, out), kReadPastEnd,
+  EXPECT_LOCAL_EXIT(ReadKeptRecords("ROOMS.DAT", kSize, kCount, 1, out), kReadPastEnd,
                    "Runtime error 100 .*ROOMS\\.DAT.*record 1271");
 }
 
@@ -240,7 +237,7 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     ReplaceFile("big.dat", large);
   };
-  EXPECT_FILE_STOP(writeOverLimit(), kWriteFailure, "Runtime error 101 .*big\\.dat");
+  EXPECT_LOCAL_EXIT(writeOverLimit(), kWriteFailure, "Runtime error 101 .*big\\.dat");
   EXPECT_EQ(Read("BIG.DAT"), "the old file");
   EXPECT_EQ(Entries(), std::vector<std::string>{"BIG.DAT"});
 
@@ -248,7 +245,7 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFile) {
   // and what it holds stay, and the new file is removed again.
   fs::create_directory("TABLE.DAT");
   Write("TABLE.DAT/inside", "kept");
-  EXPECT_FILE_STOP(ReplaceFile("TABLE.DAT", Bytes("new")), kAccessDenied, "TABLE\\.DAT");
+  EXPECT_LOCAL_EXIT(ReplaceFile("TABLE.DAT", Bytes("new")), kAccessDenied, "TABLE\\.DAT");
   EXPECT_EQ(Read("TABLE.DAT/inside"), "kept");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"BIG.DAT", "TABLE.DAT"}));
 }
@@ -262,7 +259,7 @@ TEST_F(FilesTest, ReadOnlyFileIsNotReplaced) {
     if (geteuid() == 0 && setuid(65534) != 0) _exit(99);
     ReplaceFile("LOCKED.DAT", Bytes("new"));
   };
-  EXPECT_FILE_STOP(replaceAsUser(), kAccessDenied, "LOCKED\\.DAT");
+  EXPECT_LOCAL_EXIT(replaceAsUser(), kAccessDenied, "LOCKED\\.DAT");
   EXPECT_EQ(Read("LOCKED.DAT"), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"LOCKED.DAT"});
 }
@@ -272,16 +269,16 @@ TEST_F(FilesTest, FailuresStopWithTheClassicErrorNumbers) {
   fs::create_directory("ADIR");
   std::vector<uint8_t> out(10);
 
-  EXPECT_FILE_STOP(ReadFileBytes("MISSING.DAT"), kFileNotFound, "Runtime error 2 .*MISSING\\.DAT");
-  EXPECT_FILE_STOP(ReadFileBytes("NODIR/X.DAT"), kPathNotFound, "NODIR/X\\.DAT");
-  EXPECT_FILE_STOP(ReadFileBytes("ADIR"), kAccessDenied, "ADIR");
-  EXPECT_FILE_STOP(ReadRecords("short.dat", 5, 1, 1, out), kReadPastEnd,
+  EXPECT_LOCAL_EXIT(ReadFileBytes("MISSING.DAT"), kFileNotFound, "Runtime error 2 .*MISSING\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadFileBytes("NODIR/X.DAT"), kPathNotFound, "NODIR/X\\.DAT");
+  EXPECT_LOCAL_EXIT(ReadFileBytes("ADIR"), kAccessDenied, "ADIR");
+  EXPECT_LOCAL_EXIT(ReadRecords("short.dat", 5, 1, 1, out), kReadPastEnd,
                    "Runtime error 100 .*short\\.dat.*record 2");
-  EXPECT_FILE_STOP(ReadRecords("SHORT.DAT", 10, 0, 1, out), kReadPastEnd, "SHORT\\.DAT");
-  EXPECT_FILE_STOP(WriteRecordInPlace("MISSING.DAT", 5, 0, Bytes("abcde")), kFileNotFound, "MISSING");
-  EXPECT_FILE_STOP(WriteRecordInPlace("SHORT.DAT", 5, 2, Bytes("abcde")), kReadPastEnd, "SHORT");
-  EXPECT_FILE_STOP(ReplaceFile("NODIR/X.DAT", Bytes("x")), kPathNotFound, "NODIR");
-  EXPECT_FILE_STOP(FileErrorStop("CHAIN.TXT", kBadNumber, "line 5"), kBadNumber, "CHAIN\\.TXT.*line 5");
+  EXPECT_LOCAL_EXIT(ReadRecords("SHORT.DAT", 10, 0, 1, out), kReadPastEnd, "SHORT\\.DAT");
+  EXPECT_LOCAL_EXIT(WriteRecordInPlace("MISSING.DAT", 5, 0, Bytes("abcde")), kFileNotFound, "MISSING");
+  EXPECT_LOCAL_EXIT(WriteRecordInPlace("SHORT.DAT", 5, 2, Bytes("abcde")), kReadPastEnd, "SHORT");
+  EXPECT_LOCAL_EXIT(ReplaceFile("NODIR/X.DAT", Bytes("x")), kPathNotFound, "NODIR");
+  EXPECT_LOCAL_EXIT(FileErrorStop("CHAIN.TXT", kBadNumber, "line 5"), kBadNumber, "CHAIN\\.TXT.*line 5");
 
   // Nothing of the failed calls is left behind.
   EXPECT_EQ(Read("SHORT.DAT"), "12345");

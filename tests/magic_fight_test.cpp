@@ -199,6 +199,20 @@ TEST(MagicFight, SleepAndScareEndTheFightOrNot) {
   }
 }
 
+// Protection from Evil gives back at the end of the fight what it took, even
+// when a Scare later in the fight rolled its own number.
+TEST(MagicFight, ProtectionFromEvilGivesBackWhatItTookAfterAScare) {
+  Fixture f;
+  Caster(f, kCleric, 7, 4, "A4");
+  f.me().spells[10] = SpellSlot{"SCARE", "B4", 10};
+  Foe(f, 2, "ORC", 1000, 10).experience = 0;
+  Session s;
+  Play(s, f, AttackMonster(2) + "C A4\r C B4\r " + Repeat("R ", 40) + "X");
+  ASSERT_NE(s.out().find("You cast Protection from Evil\r\n"), std::string::npos) << harness::Printable(s.out());
+  ASSERT_NE(s.out().find("You cast scare, hoping the monster to run!"), std::string::npos);
+  EXPECT_EQ(harness::ReadMonsters(s.dir.path()).at(1).armorClass, 10);
+}
+
 // The cloud nauseates the opponent in every round, and in every later fight
 // of the visit: 2 hit points a round.
 TEST(MagicFight, StinkingCloudLastsTheVisit) {

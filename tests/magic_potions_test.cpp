@@ -40,6 +40,8 @@ TEST(MagicPotions, EachFirstLetter) {
       {"red typed in lower case", 1, {"LONG SWORD", "RED POTION"}, "red potion",
        "RED POTION\r\n", "\r\nYour Muscles Grow before your Eyes!\r\n", strength(15), 2},
       {"red alone names nothing", 1, {"RED POTION"}, "RED", "RED POTION\r\n", "", strength(14), 0},
+      // An empty line names an empty slot: its line break, nothing drunk.
+      {"an empty line", 1, {"RED POTION"}, "", "RED POTION\r\n", "\r\n", strength(14), 0},
       {"blue heals", 1, {"BLUE POTION"}, "BLUE POTION", "BLUE POTION\r\n",
        "\r\nYour Wounds Begin to Heal\r\n",
        [](const CharacterRecord& c) {

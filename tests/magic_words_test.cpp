@@ -146,6 +146,23 @@ TEST(MagicWords, TheWeaponMustBearThePhrase) {
   }
 }
 
+// A dropped mystic weapon takes its phrase along: the emptied slot cannot
+// speak it, and the weapon on the ground still bears it.
+TEST(MagicWords, ADroppedWeaponTakesItsPhraseAlong) {
+  Fixture f;
+  f.NoRat();
+  f.me().weapons[2] = Mystic("WAND", 1);
+  Session s;
+  Play(s, f, "LWAND\r O" + Speak("YXL") + " Q X");
+  const std::vector<std::string> parts = Spoken(s.out());
+  ASSERT_EQ(parts.size(), 1u) << harness::Printable(s.out());
+  EXPECT_EQ(parts[0], "Yado Xor Lor \r\r\n" + kPause);
+  EXPECT_EQ(harness::ReadUsers(s.dir.path()).at(0).weapons[2], WeaponRecord{});
+  bool onTheGround = false;
+  for (const WeaponRecord& w : harness::ReadWeapons(s.dir.path())) onTheGround |= w.name == "WAND" && w.special == 1;
+  EXPECT_TRUE(onTheGround);
+}
+
 // Quitting the Fly menu leaves the phrase unspoken: it flies afterwards.
 TEST(MagicWords, FlyWithQuitKeepsThePhrase) {
   Fixture f;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "callers_records.h"
 #include "data/character.h"
 #include "data/small_files.h"
-#include "callers_records.h"
 #include "harness/harness.h"
 #include "maint_fixture.h"
 #include "tools/minimal_world.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "data/creatures.h"
 #include "callers_records.h"
+#include "data/creatures.h"
 #include "harness/harness.h"
 #include "maint_fixture.h"
 #include "tools/minimal_world.h"

@@ -11,15 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "door/telnet_line.h"
+#include "door/line/telnet_line.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 using namespace harness;
 
@@ -33,6 +36,9 @@ std::string Bytes(const char (&text)[N]) {
 
 const std::string kQuickVisit = "  Q";
 const std::string kReturning = "Exiting Program, Returning to BBS";
+// A returning caller's keys into the world, past the opening screen, the
+// day's news and the day's special.
+const std::string kIntoTheWorld = "     E     ";
 
 std::string Lines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string out;
@@ -138,7 +144,8 @@ TEST(ProgramBoards, RemoteCallerOnStandardIoHangsUpWithTheEndOfInput) {
   ASSERT_GE(r.transcript.size(), 12u);
   EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
   std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
-  for (const std::string& name : changed) EXPECT_EQ(name, "CHAIN.TXT");
+  // The board's log has the visit's two lines, nothing else changed.
+  for (const std::string& name : changed) EXPECT_TRUE(name == "CHAIN.TXT" || name == "door.log") << name;
 }
 
 TEST(ProgramBoards, DoorSysCallers) {
@@ -156,7 +163,8 @@ TEST(ProgramBoards, DoorSysCallers) {
       {"lower-case port, LF", {{1, "com2:"}}, "", "TESTER", false, false},
       {"no alias: the name", {{36, ""}}, "", "Jane Caller", false, false},
       {"colour", {{20, "GR"}}, "", "TESTER", true, false},
-      {"the sysop by name", {{10, "SAM SYSOP"}}, "", "TESTER", false, true},
+      // A caller may type any name; only the board's security level counts.
+      {"a caller named as the sysop", {{10, "SAM SYSOP"}}, "", "TESTER", false, false},
       {"level below the default", {{15, "254"}}, "", "TESTER", false, false},
       {"level at the default", {{15, "255"}}, "", "TESTER", false, true},
       {"level at the setting", {{15, "100"}}, "[board]\nsysop_level = 100\n", "TESTER", false, true},
@@ -188,6 +196,44 @@ TEST(ProgramBoards, DoorSysCallers) {
   }
 }
 
+// A DOOR32.SYS caller at the board's own screen (comm type 0) plays on
+// standard I/O: colour from line 10 (0 plain, 1 ANSI, more for the richer
+// emulations), the sysop from the security level of line 8.
+TEST(ProgramBoards, Door32LocalCallers) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;  // line number, text
+    std::string settings;                            // door_game.toml, or none
+    bool ansi;
+    bool resetPrompt;
+  };
+  const std::vector<Case> cases = {
+      {"plain text", {{10, "0"}}, "", false, false},
+      {"ANSI", {{10, "1"}}, "", true, false},
+      {"a richer emulation", {{10, "2"}}, "", true, false},
+      {"level below the default", {{8, "254"}}, "", false, false},
+      {"level at the default", {{8, "255"}}, "", false, true},
+      {"level at the setting", {{8, "100"}}, "[board]\nsysop_level = 100\n", false, true},
+      {"level below the setting", {{8, "99"}}, "[board]\nsysop_level = 100\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    std::vector<std::string> l = Door32Lines(0, 0, "Jane Caller", "TESTER");
+    for (const auto& [n, text] : c.lines) l[static_cast<size_t>(n - 1)] = text;
+    std::map<std::string, std::string> files;
+    if (!c.settings.empty()) files["door_game.toml"] = c.settings;
+    const std::string keys = std::string(c.resetPrompt ? "\r" : "") + kQuickVisit;
+    RunResult r = Play(g, "DOOR32.SYS", Lines(l), keys, false, {{"DOOR_SEED", "1"}}, files);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_EQ(r.transcript.find("TO Reset Game, enter code:  ") != std::string::npos, c.resetPrompt)
+        << Printable(r.transcript);
+    EXPECT_EQ(r.transcript.find(Colour('F') + "Command [") != std::string::npos, c.ansi) << Printable(r.transcript);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+  }
+}
+
 TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
   struct Case {
     const char* name;
@@ -200,7 +246,7 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
   std::vector<std::string> badPort = DoorSysLines("Jane", "JANE");
   badPort[0] = "LPT1:";
   std::vector<std::string> badDoor32 = Door32Lines(7, 0, "Jane", "JANE");
-  std::vector<std::string> notSocket = Door32Lines(2, 0, "Jane", "JANE");
+  std::vector<std::string> notSocket = Door32Lines(2, 2, "Jane", "JANE");  // standard error, a pipe
   const std::vector<Case> cases = {
       {"DOOR.SYS", Lines(shortDoorSys), 1, "Parameter file NOT found/read (ie. CHAIN.TXT)."},
       {"DOOR.SYS", Lines(badPort), 106, "line 1"},
@@ -215,7 +261,10 @@ TEST(ProgramBoards, ShortOrBadBoardDropFilesStop) {
     const auto before = Snapshot(g.dir.path());
     RunResult r = Play(g, c.name, c.text, kQuickVisit);
     EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript);
-    EXPECT_NE((r.transcript + r.errors).find(c.message), std::string::npos) << Printable(r.transcript);
+    // Standard output may be the caller's: the fault, with the board's
+    // paths in it, is for the sysop alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& n : changed) EXPECT_EQ(n, c.name);
   }
@@ -303,6 +352,20 @@ TEST(ProgramBoards, Door32CallerPlaysOverTheSocket) {
   EXPECT_NE(seen[0].find("Welcome \xFF\xFF to Kestrelby"), std::string::npos) << Printable(seen[0]);
   EXPECT_EQ(Undoubled(seen[0]), local[0].transcript);
   EXPECT_EQ(seen[1], seen[0]);
+}
+
+// A board that keeps the socket itself writes -1 (or 0) for it and runs the
+// door on standard I/O.
+TEST(ProgramBoards, Door32WithoutASocketPlaysOnStandardIo) {
+  for (int handle : {-1, 0}) {
+    SCOPED_TRACE(handle);
+    GameDir g;
+    RunResult r = Play(g, "DOOR32.SYS", Lines(Door32Lines(2, handle, "Jane Caller", "TESTER")), kQuickVisit);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+    EXPECT_EQ(r.errors, "");
+  }
 }
 
 TEST(ProgramBoards, Door32CallerHangingUpIsNoCarrierWithNothingSaved) {
@@ -411,26 +474,81 @@ TEST(ProgramBoards, MaintenanceWaitsForTheGameThenGivesUp) {
   }
 }
 
+// The lock is the visit's for as long as it runs: while the first caller
+// sits at the opening pause a second node is turned away and daily_maint
+// gives up with 75; once the visit is over, daily_maint goes ahead.
+TEST(ProgramBoards, ARunningVisitHoldsTheGameUntilItEnds) {
+  GameDir g;
+  DropFileFields first;
+  first.logName = "first.log";
+  const std::string firstDrop = g.Write(first);
+  DropFileFields second;
+  second.logName = "second.log";
+  const std::string secondDrop = WriteDropFile(g.dir.path(), second, "SECOND.TXT");
+
+  std::atomic<bool> othersTried{false};
+  RunResult visit;
+  std::thread door([&] {
+    RunOptions o;
+    o.workDir = g.dir.path();
+    o.args = {firstDrop};
+    o.steps = {KeyStep{"(-*-)", 0, kQuickVisit, [&] { return othersTried.load(); }}};
+    o.closeStdin = true;
+    visit = harness::Run(o);
+  });
+  // The log file is opened once the lock is taken.
+  for (int i = 0; i < 500 && !HasFile(g.dir.path(), "first.log"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(HasFile(g.dir.path(), "first.log"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the visit is at its pause
+  const auto during = Snapshot(g.dir.path());
+
+  RunResult turnedAway = RunDoorGame(g.dir.path(), secondDrop, kQuickVisit, true);
+  EXPECT_EQ(turnedAway.exitCode, 0);
+  EXPECT_EQ(turnedAway.transcript, "The game is in use on another node.  Please try again in a few minutes.\r\n")
+      << Printable(turnedAway.transcript);
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = g.dir.path();
+  maint.env = {{"DOOR_LOCK_WAIT", "0.3"}};
+  maint.closeStdin = true;
+  RunResult gaveUp = harness::Run(maint);
+  EXPECT_EQ(gaveUp.exitCode, 75) << Printable(gaveUp.transcript);
+  EXPECT_TRUE(ChangedFiles(during, Snapshot(g.dir.path())).empty());
+
+  othersTried = true;
+  door.join();
+  EXPECT_EQ(visit.exitCode, 0) << Printable(visit.transcript);
+  EXPECT_NE(visit.transcript.find(kReturning), std::string::npos) << Printable(visit.transcript);
+  EXPECT_EQ(harness::Run(maint).exitCode, 0);
+  EXPECT_EQ(ReadUsers(g.dir.path()).at(0).turnsLeft, 150);
+}
+
 // The editor follows the same sysop rule for the board drop files.
-TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfADoorSysBoard) {
+TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfABoard) {
   struct Case {
     const char* what;
+    const char* dropName;
     int line;
     std::string text;
     bool sysop;
   };
   const std::vector<Case> cases = {
-      {"the sysop's name", 10, "sam sysop", true},
-      {"the sysop's level", 15, "255", true},
-      {"a caller", 15, "254", false},
+      {"DOOR.SYS, a caller named as the sysop", "DOOR.SYS", 10, "sam sysop", false},
+      {"DOOR.SYS, the sysop's level", "DOOR.SYS", 15, "255", true},
+      {"DOOR.SYS, a caller", "DOOR.SYS", 15, "254", false},
+      {"DOOR32.SYS, the sysop's level", "DOOR32.SYS", 8, "255", true},
+      {"DOOR32.SYS, a caller", "DOOR32.SYS", 8, "254", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameDir g;
     g.Write();
-    std::vector<std::string> l = DoorSysLines("Jane Caller", "TESTER");
+    const bool door32 = std::string(c.dropName) == "DOOR32.SYS";
+    std::vector<std::string> l = door32 ? Door32Lines(0, 0, "Jane Caller", "TESTER")
+                                        : DoorSysLines("Jane Caller", "TESTER");
     l[static_cast<size_t>(c.line - 1)] = c.text;
-    const std::string path = g.dir.File("DOOR.SYS");
+    const std::string path = g.dir.File(c.dropName);
     WriteBytesFile(path, Lines(l));
     const auto before = Snapshot(g.dir.path());
     RunOptions o;
@@ -448,5 +566,171 @@ TEST(ProgramBoards, EditorLetsInOnlyTheSysopOfADoorSysBoard) {
           << Printable(r.transcript);
       EXPECT_TRUE(ChangedFiles(before, Snapshot(g.dir.path())).empty());
     }
+  }
+}
+
+// [caller] time_limit = true: the time left that each layout gives, counted
+// from the start; a visit at a prompt when it runs out is saved as a quit.
+TEST(ProgramBoards, TheCallersTimeOnTheBoardUnderEachLayout) {
+  struct Case {
+    const char* what;
+    std::string dropName;
+    std::string text;       // the drop file
+    std::string settings;   // door_game.toml
+    std::string warning;    // the first warning line, or "" for none
+    bool timeUp;            // else the caller quits after 4 seconds
+  };
+  const std::string on = "[caller]\ntime_limit = true\n";
+  DropFileFields chain;
+  chain.lines[16] = "3";
+  DropFileFields chainNoLimit;
+  chainNoLimit.lines[16] = "0";
+  std::vector<std::string> doorSys = DoorSysLines("Jane Caller", "TESTER");
+  doorSys[17] = "3";
+  std::vector<std::string> doorSysNegative = DoorSysLines("Jane Caller", "TESTER");
+  doorSysNegative[17] = "-20";
+  std::vector<std::string> door32 = Door32Lines(0, 0, "Jane Caller", "TESTER");
+  door32[8] = "1";  // minutes
+  const std::string lastMinute = "You have 1 minutes left on the board.";
+  const std::vector<Case> cases = {
+      {"CHAIN.TXT line 16", "CHAIN.TXT", DropFileText(chain), on, lastMinute, true},
+      {"CHAIN.TXT, setting off", "CHAIN.TXT", DropFileText(chain), "", "", false},
+      {"CHAIN.TXT, 0 seconds", "CHAIN.TXT", DropFileText(chainNoLimit), on, "", false},
+      {"DOOR.SYS line 18", "DOOR.SYS", Lines(doorSys), on, lastMinute, true},
+      {"DOOR.SYS, negative", "DOOR.SYS", Lines(doorSysNegative), on, "", false},
+      {"DOOR32.SYS line 9, in minutes", "DOOR32.SYS", Lines(door32), on, lastMinute, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    g.world.monsters[0] = MonsterRecord{};  // no ambush on the way
+    g.Write();
+    WriteBytesFile(g.dir.File(c.dropName), c.text);
+    if (!c.settings.empty()) {
+      WriteBytesFile(g.dir.File("door_game.toml"), c.settings);
+      chmod(g.dir.File("door_game.toml").c_str(), 0600);
+    }
+    RunOptions o;
+    o.args = {g.dir.File(c.dropName)};
+    o.workDir = g.dir.path();
+    // Into the world and one room north, then wait at the command prompt.
+    o.keys = kIntoTheWorld + "8";
+    if (!c.timeUp) o.steps = {{"(room 15)", 4.0, "X Q"}};
+    RunResult r = harness::Run(o);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    EXPECT_EQ(Count(r.transcript, "minutes left on the board."), c.warning.empty() ? 0u : 1u)
+        << Printable(r.transcript);
+    if (!c.warning.empty()) {
+      EXPECT_NE(r.transcript.find(c.warning + "\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(Count(r.transcript, "Your time on the board is up."), c.timeUp ? 1u : 0u);
+    if (c.timeUp) {
+      EXPECT_NE(r.transcript.find("Command [Help = ?]:  \r\nYour time on the board is up.\r\n"
+                                  "Exiting Program, Returning to BBS\r\n"),
+                std::string::npos)
+          << Printable(r.transcript);
+    } else {
+      EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+    }
+    // Saved as the quit saves: the move and its turn.
+    std::vector<CharacterRecord> users = ReadUsers(g.dir.path());
+    EXPECT_EQ(users[0].location, 15);
+    EXPECT_EQ(users[0].turnsLeft, MakeCharacter("TESTER").turnsLeft - 1);
+  }
+}
+
+TEST(ProgramBoards, TimeUpBeforeTheMainMenuEndsTheVisitSavingNothing) {
+  GameDir g;
+  g.Write();
+  WriteBytesFile(g.dir.File("door_game.toml"), "[caller]\ntime_limit = true\n");
+  chmod(g.dir.File("door_game.toml").c_str(), 0600);
+  DropFileFields f;
+  f.lines[16] = "1";
+  std::string path = WriteDropFile(g.dir.path(), f);
+  const auto before = Snapshot(g.dir.path());
+  RunOptions o;
+  o.args = {path};
+  o.workDir = g.dir.path();
+  RunResult r = harness::Run(o);  // no key: the opening screen's pause
+  ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.transcript.find("Your time on the board is up.\r\n"), std::string::npos) << Printable(r.transcript);
+  EXPECT_EQ(r.transcript.find(kReturning), std::string::npos);
+  for (const std::string& name : ChangedFiles(before, Snapshot(g.dir.path()))) EXPECT_EQ(name, "door.log");
+}
+
+// The log a CHAIN.TXT names: a line when the visit starts and one when it
+// ends, saying how; DOOR.SYS and DOOR32.SYS name no log, and none is written.
+TEST(ProgramBoards, TheBoardsLogHasALineAtEachEndOfAVisit) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool closeStdin;
+    std::map<std::string, std::string> env;
+    std::map<std::string, std::string> settings;  // files over the world's
+    std::string removed;                           // a world file taken away
+    std::string lines;                             // the log, dates and times taken out
+  };
+  const std::string began = "Kestrelby: TESTER began a visit as TESTER\n";
+  const std::string timeUp = "[caller]\ntime_limit = true\n";
+  const std::vector<Case> cases = {
+      {"quit", kIntoTheWorld + "8X Q", false, {}, {}, "",
+       began + "Kestrelby: TESTER left the game (quit), 1 turns used\n"},
+      {"hang-up", kIntoTheWorld + "8", true, {}, {}, "",
+       began + "Kestrelby: TESTER left the game (hang-up), 1 turns used\n"},
+      {"idle limit", kIntoTheWorld, false, {{"DOOR_IDLE_LIMIT", "1"}}, {}, "",
+       began + "Kestrelby: TESTER left the game (idle limit), 0 turns used\n"},
+      {"time up", kIntoTheWorld + "88", false, {}, {{"door_game.toml", timeUp}}, "",
+       began + "Kestrelby: TESTER left the game (time up), 2 turns used\n"},
+      {"a file error", "  ", false, {}, {}, "monsters.dat",
+       "Kestrelby: TESTER left the game (run-time error 2 (file not found) on file monsters.dat)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    g.world.monsters[0] = MonsterRecord{};
+    g.Write();
+    if (!c.removed.empty()) std::filesystem::remove(g.dir.File(c.removed));
+    for (const auto& [name, bytes] : c.settings) {
+      WriteBytesFile(g.dir.File(name), bytes);
+      chmod(g.dir.File(name).c_str(), 0600);
+    }
+    DropFileFields f;
+    f.lines[16] = "3";
+    WriteBytesFile(g.dir.File("door.log"), "kept by the board\r\n");
+    RunOptions o;
+    o.args = {WriteDropFile(g.dir.path(), f)};
+    o.workDir = g.dir.path();
+    o.keys = c.keys;
+    o.closeStdin = c.closeStdin;
+    o.env.insert(c.env.begin(), c.env.end());
+    RunResult r = harness::Run(o);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    std::string log = ReadFile(g.dir.path(), "door.log");
+    ASSERT_EQ(log.substr(0, 19), "kept by the board\r\n");
+    log = log.substr(19);
+    // Each line: MM/DD/YY HH:MM:SS, two blanks, the text, CR LF.
+    std::string texts;
+    for (size_t at = 0; at < log.size();) {
+      size_t end = log.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << Printable(log);
+      std::string line = log.substr(at, end - at);
+      EXPECT_TRUE(std::regex_match(line.substr(0, 19), std::regex("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d  ")))
+          << line;
+      texts += line.substr(std::min<size_t>(19, line.size())) + "\n";
+      at = end + 2;
+    }
+    EXPECT_EQ(texts, c.lines);
+  }
+  for (const std::string dropName : {"DOOR.SYS", "DOOR32.SYS"}) {
+    SCOPED_TRACE(dropName);
+    GameDir g;
+    const std::string text = dropName == "DOOR.SYS" ? Lines(DoorSysLines("Jane Caller", "TESTER"))
+                                                    : Lines(Door32Lines(0, 0, "Jane Caller", "TESTER"));
+    RunResult r = Play(g, dropName, text, kQuickVisit);
+    EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
+    // The world's empty door.log (a CHAIN.TXT's name) stays empty.
+    EXPECT_EQ(ReadFile(g.dir.path(), "door.log"), "");
   }
 }

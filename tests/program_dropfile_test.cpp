@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 using namespace harness;
 
@@ -25,7 +26,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     std::vector<std::string> args;  // "@" is the drop file written for the case
     DropFileFields drop;
     int code;
-    std::string message;  // on the local screen
+    std::string message;  // on standard error
   };
   DropFileFields shortFile;
   shortFile.lineCount = 20;
@@ -35,6 +36,8 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
   badNumber.lines[1] = "ONE";
   DropFileFields badPort;
   badPort.lines[21] = "COM2";
+  DropFileFields noLogDir;
+  noLogDir.logDir = "no-such-board-dir";
   const std::vector<Case> cases = {
       {"no argument", {}, {}, 2, "door_game: You must specify parameter file name (ie. CHAIN.TXT).\n"},
       {"missing file", {"NOSUCH.TXT"}, {}, 1, "Parameter file NOT found/read (ie. CHAIN.TXT).\r\n"},
@@ -42,6 +45,7 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
       {"empty alias", {"@"}, emptyAlias, 1, "alias"},
       {"text on line 1", {"@"}, badNumber, 106, "CHAIN.TXT"},
       {"text on line 21", {"@"}, badPort, 106, "CHAIN.TXT"},
+      {"a log file in no directory", {"@"}, noLogDir, 3, "no-such-board-dir/door.log: cannot open the log file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,9 +61,9 @@ TEST(ProgramDropFile, RefusedDropFilesStopBeforeAnythingIsSent) {
     RunResult r = harness::Run(options);
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
     EXPECT_EQ(r.exitCode, c.code) << Printable(r.transcript + r.errors);
-    std::string local = r.transcript + r.errors;
-    EXPECT_NE(local.find(c.message), std::string::npos) << Printable(local);
-    EXPECT_EQ(local.find("Welcome to Kestrelby"), std::string::npos);
+    // Standard output may be the caller's; the fault is the sysop's alone.
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << Printable(r.errors);
+    EXPECT_EQ(r.transcript, "");
     std::vector<std::string> changed = ChangedFiles(before, Snapshot(g.dir.path()));
     for (const std::string& name : changed) EXPECT_EQ(name, "door.log") << "changed: " << name;
   }
@@ -108,7 +112,7 @@ TEST(ProgramDropFile, ThirtySevenLinesOfAnotherBoard) {
   EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos);
 }
 
-TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndNeverTruncated) {
+TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndOnlyAppendedTo) {
   Game g;
   std::filesystem::create_directory(g.dir.File("gfiles"));
   DropFileFields drop;
@@ -118,12 +122,14 @@ TEST(ProgramDropFile, LogFileIsCreatedInTheNamedDirectoryAndNeverTruncated) {
   RunResult first = RunDoorGame(g.dir.path(), dropPath, "  Q");
   ASSERT_EQ(first.exitCode, 0) << Printable(first.transcript + first.errors);
   ASSERT_TRUE(HasFile(g.dir.File("gfiles"), "GAME.LOG"));
-  EXPECT_EQ(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "");
+  EXPECT_EQ(Count(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "\r\n"), 2u);
 
   WriteBytesFile(g.dir.File("gfiles/GAME.LOG"), "kept by the board\r\n");
   RunResult second = RunDoorGame(g.dir.path(), dropPath, "  Q");
   ASSERT_EQ(second.exitCode, 0);
-  EXPECT_EQ(ReadFile(g.dir.File("gfiles"), "GAME.LOG"), "kept by the board\r\n");
+  std::string log = ReadFile(g.dir.File("gfiles"), "GAME.LOG");
+  EXPECT_EQ(log.substr(0, 19), "kept by the board\r\n");
+  EXPECT_EQ(Count(log, "\r\n"), 3u);
 }
 
 TEST(ProgramDropFile, LocalCallerNeverReadsTheModemConfig) {

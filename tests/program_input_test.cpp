@@ -26,7 +26,7 @@ struct SysopGame : GameDir {
     dropPath = Write(drop);
     before = Snapshot(dir.path());
   }
-  std::vector<std::string> Changed() const { return ChangedFiles(before, Snapshot(dir.path())); }
+  std::vector<std::string> Changed() const { return ChangedGameFiles(before, Snapshot(dir.path())); }
   // The reset prompt answered in steps, with an idle limit of one second.
   RunResult RunWithIdleLimit(std::vector<KeyStep> steps) const {
     RunOptions options;

@@ -44,7 +44,7 @@ struct ResetRun : LivedInGame {
     std::string dropPath = Write(drop);
     auto before = Snapshot(dir.path());
     result = RunDoorGame(dir.path(), dropPath, keys, /*closeStdin=*/true);
-    changed = ChangedFiles(before, Snapshot(dir.path()));
+    changed = ChangedGameFiles(before, Snapshot(dir.path()));
     std::sort(changed.begin(), changed.end());
   }
 };

@@ -128,7 +128,7 @@ TEST(ProgramStall, ASignalEndsTheDoorWhileItsOutputIsBlocked) {
         EXPECT_EQ(after.c_iflag, v.setting.c_iflag);
         EXPECT_EQ(after.c_oflag, v.setting.c_oflag);
       }
-      EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+      EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
     }
   }
 }
@@ -142,6 +142,30 @@ TEST(ProgramStall, AScreenThatTakesNothingForTheStallLimitIsACallerGone) {
     int code = serial_support::WaitForExit(v.pid, &hung);
     ASSERT_FALSE(hung);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ChangedFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(v.before, Snapshot(v.g.dir.path())), std::vector<std::string>{});
+  }
+}
+
+// A signal in the middle of a visit, after the character has moved and
+// spent a turn in memory, ends it as a hang-up: nothing of the visit is
+// saved.
+TEST(ProgramStall, ASignalAfterAChangeInMemorySavesNothing) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    GameDir g;
+    const std::string drop = g.Write(DropFileFields{});
+    const auto before = Snapshot(g.dir.path());
+    RunOptions o;
+    o.workDir = g.dir.path();
+    o.args = {drop};
+    o.keys = "     E     N";
+    o.steps = {KeyStep{"You have 99 turns left", 0.1, "", nullptr, sig}};
+    RunResult r = harness::Run(o);
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.transcript.find("You have 99 turns left"), std::string::npos) << Printable(r.transcript);
+    ASSERT_GE(r.transcript.size(), 12u);
+    EXPECT_EQ(r.transcript.substr(r.transcript.size() - 12), "No Carrier\r\n") << Printable(r.transcript);
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/harness/transcript.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/transcript.h"
 
 using namespace harness;
 
@@ -174,7 +174,7 @@ TEST(ProgramVisit, CallerGoneMidVisitSavesNothing) {
     EXPECT_EQ(r.exitCode, 0) << "keys '" << keys << "'";
     EXPECT_NE(r.transcript.find("No Carrier"), std::string::npos) << Printable(r.transcript);
     EXPECT_EQ(r.transcript.find("PICTURE.ANS"), std::string::npos);
-    EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{})
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{})
         << "keys '" << keys << "'";
   }
 }
@@ -210,7 +210,7 @@ TEST(ProgramVisit, DamagedOrMissingFileStopsWithoutWriting) {
     EXPECT_EQ(r.exitCode, c.code) << Printable(r.transcript + r.errors);
     EXPECT_NE((r.transcript + r.errors).find(c.file), std::string::npos) << Printable(r.transcript + r.errors);
     EXPECT_EQ(r.transcript.find("Exiting Program"), std::string::npos);
-    EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
 }
 
@@ -246,7 +246,7 @@ TEST(ProgramVisit, MissingDataFilesStopWithFileNotFound) {
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
     EXPECT_EQ(r.exitCode, 2) << Printable(r.transcript + r.errors);
     EXPECT_NE((r.transcript + r.errors).find(file), std::string::npos) << Printable(r.transcript + r.errors);
-    EXPECT_EQ(ChangedFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
+    EXPECT_EQ(ChangedGameFiles(before, Snapshot(g.dir.path())), std::vector<std::string>{});
   }
 }
 

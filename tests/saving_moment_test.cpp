@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "door/files.h"
-#include "door/saving_moment.h"
+#include "door/base/file_error.h"
+#include "door/session/files.h"
+#include "door/session/saving_moment.h"
 #include "harness/capture.h"
 
 namespace fs = std::filesystem;

@@ -21,12 +21,16 @@
 #include <optional>
 #include <string>
 
-#include "door/door_state.h"
-#include "door/files.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/runtime.h"
-#include "door/serial.h"
+#include "door/base/door_state.h"
+#include "door/base/file_error.h"
+#include "door/base/local_screen.h"
+#include "door/base/stop.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/line/serial.h"
+#include "door/session/files.h"
+#include "door/session/modem_config.h"
+#include "door/session/runtime.h"
 #include "harness/harness.h"
 #include "serial_support.h"
 
@@ -42,6 +46,8 @@ using serial_support::WaitReadable;
 int gControlFd = -1;
 
 void WaitForGo() {
+  // A wait of the door's own would send what was gathered first.
+  FlushOutput();
   char byte = 0;
   pollfd p{gControlFd, POLLIN, 0};
   poll(&p, 1, kWaitMs);

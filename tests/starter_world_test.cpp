@@ -236,6 +236,9 @@ TEST_F(StarterWorld, BuildsWithTheRecordCountsTheGameExpects) {
   EXPECT_EQ(world_->npcs.size(), 25u);
   EXPECT_EQ(world_->weapons.size(), 150u);
   EXPECT_EQ(world_->users.size(), 25u);
+  for (const RoomRecord& room : world_->rooms) {
+    EXPECT_EQ(room.description.find("the the "), std::string::npos) << room.description;
+  }
 }
 
 TEST_F(StarterWorld, EveryServiceAndTownIsReachableOnFoot) {
@@ -522,7 +525,8 @@ TEST_F(StarterWorld, ACallerWalksFromTheSquareIntoTheTavernAndBack) {
   o.workDir = s.path();
   // The day's news and special pause on the way in; spaces answer them.
   o.steps = {{"Command [", 0, "E    "},
-             {"You are in the Town Square of Kestrelby", 0, "N"},
+             // The town map and the mystic weapons screen, each a space for its pause.
+             {"You are in the Town Square of Kestrelby", 0, "M V N"},
              {"You are on Market Street, stalls", 0, "N"},
              {"You are on Market Street, north of the Town Square", 0, "E"},
              {"You are on Ale Lane, the smell of beer", 0, "N"},
@@ -539,6 +543,10 @@ TEST_F(StarterWorld, ACallerWalksFromTheSquareIntoTheTavernAndBack) {
   size_t tavern = t.find("in the Kestrelby tavern, smoky and loud");
   ASSERT_NE(tavern, std::string::npos) << harness::Printable(t);
   EXPECT_NE(t.find("You are on Ale Lane", tavern), std::string::npos);
+  // Both screens start on a line of their own, not on the prompt's.
+  EXPECT_NE(t.find("]:  M\r\n" + harness::Colour('F') + "   THE TOWN OF KESTRELBY"), std::string::npos)
+      << harness::Printable(t);
+  EXPECT_NE(t.find("]:  V\r\n" + harness::Colour('F') + "MYSTIC WEAPONS"), std::string::npos);
   // The town map of the square: exits on all four sides, no label.
   EXPECT_NE(t.find("There are exits to the:"), std::string::npos);
   auto users2 = harness::ReadUsers(s.path());

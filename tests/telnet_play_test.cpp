@@ -329,9 +329,10 @@ class TelnetdDoorTest : public TelnetPlayTest {
     socat_ = FindProgram("socat");
     telnetd_ = FindProgram("telnetd");
     telnet_ = FindProgram("telnet");
-    if (socat_.empty() || telnetd_.empty() || telnet_.empty()) {
-      GTEST_SKIP() << "socat, telnetd and telnet are needed";
-    }
+    // The build's own dependencies (scripts/install-deps.sh): missing, they
+    // fail the test rather than let it pass unseen.
+    ASSERT_FALSE(socat_.empty() || telnetd_.empty() || telnet_.empty())
+        << "socat, telnetd and telnet are needed: scripts/install-deps.sh installs them";
     drop_ = WriteDrop(false);
   }
 
@@ -394,7 +395,7 @@ class BridgedLineTest : public TelnetPlayTest {
   void SetUp() override {
     TelnetPlayTest::SetUp();
     socat_ = FindProgram("socat");
-    if (socat_.empty()) GTEST_SKIP() << "socat is needed";
+    ASSERT_FALSE(socat_.empty()) << "socat is needed: scripts/install-deps.sh installs it";
     link_ = work_.File("line");
     WriteBytesFile(game_.File("MODEM.CFG"), link_ + "\r\n0\r\n");
     drop_ = WriteDrop(true);

@@ -9,7 +9,7 @@
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 using town_test::kPause;
 
 namespace {
@@ -63,7 +63,7 @@ Visit InGuild(const Guild& g, const std::string& keys,
   Play(s, f, keys + " X");
   Visit v;
   v.out = s.out();
-  v.guild = Between(s.out(), g.menu, "You are ");
+  v.guild = FromUpTo(s.out(), g.menu, "You are ");
   v.me = harness::ReadUsers(s.dir.path()).at(0);
   return v;
 }
@@ -325,7 +325,7 @@ TEST(TownGuilds, TheSpellListGrowsWithTheLevel) {
       me.level = static_cast<int16_t>(c.level);
       me.experience = 0;
     });
-    const std::string list = Between(v.guild, kPause, "Enter CODE");
+    const std::string list = FromUpTo(v.guild, kPause, "Enter CODE");
     EXPECT_EQ(Count(list, "\r\n"), c.offered);
     EXPECT_EQ(list.substr(list.size() - std::string(c.last).size()), c.last);
   }

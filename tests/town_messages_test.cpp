@@ -9,7 +9,7 @@
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 
 namespace {
 
@@ -56,7 +56,7 @@ Visit AtTheBoard(Fixture& f, const std::string& keys) {
   Play(s, f, "OM" + keys + "QQX");
   Visit v;
   v.out = s.out();
-  v.board = Between(s.out(), kMenu, kOptionsMenu);
+  v.board = FromUpTo(s.out(), kMenu, kOptionsMenu);
   v.file = harness::ReadMessages(s.dir.path());
   return v;
 }
@@ -187,15 +187,18 @@ TEST(TownMessages, TitlesAndLinesAreCutToTheirFields) {
   EXPECT_EQ(v.file[0].lines[0], std::string(78, 'X'));
 }
 
-TEST(TownMessages, AMissingBoardFileStopsTheVisitUnsaved) {
+// A missing MSGS.DAT is made with its 25 empty records, and the visit goes
+// on: the board is read empty and a post lands in place one.
+TEST(TownMessages, AMissingBoardFileIsMadeEmptyAndTheVisitGoesOn) {
   harness::GameDir g;
-  g.world.users[0].gold = 75;
   const std::string drop = g.Write(harness::DropFileFields{});
   ::unlink(g.dir.File("MSGS.DAT").c_str());
-  const auto before = harness::Snapshot(g.dir.path());
-  const harness::RunResult r = harness::RunDoorGame(g.dir.path(), drop, "     E     OMPX", true);
-  EXPECT_EQ(r.exitCode, 2) << r.errors;
-  EXPECT_EQ(Count(r.transcript, "Message Base Menu"), 0u);
-  std::vector<std::string> changed = harness::ChangedFiles(before, harness::Snapshot(g.dir.path()));
-  EXPECT_EQ(changed, std::vector<std::string>{}) << harness::Printable(r.transcript);
+  const harness::RunResult r =
+      harness::RunDoorGame(g.dir.path(), drop, "     E     OMR\rPHELLO\rWORLD\r\r\r\rYQQX    Q    ", true);
+  EXPECT_EQ(r.exitCode, 0) << harness::Printable(r.transcript);
+  EXPECT_NE(r.transcript.find("Exiting Program, Returning to BBS"), std::string::npos) << harness::Printable(r.transcript);
+  const std::vector<MessageRecord> file = harness::ReadMessages(g.dir.path());
+  ASSERT_EQ(file.size(), 25u);
+  EXPECT_EQ(file[0].title, "HELLO");
+  for (size_t i = 1; i < file.size(); ++i) EXPECT_EQ(file[i], MessageRecord{}) << i;
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/color_text.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/output.h"
 #include "game/town/armory.h"
 #include "game/town/shop_lists.h"
 #include "tests/harness/transcript.h"
@@ -217,6 +217,22 @@ TEST(WeaponShop, BuysBackListedWeaponsAtHalfThePrice) {
     EXPECT_EQ(saved.weapons[2], c.sold ? WeaponRecord{} : c.carried);
     EXPECT_EQ(saved.weightLeft, 26 - 1 - (c.sold ? 0 : c.carried.weight));
   }
+}
+
+// The wielded weapon sold goes with its damage: nothing is wielded after.
+TEST(WeaponShop, SellingTheWieldedWeaponUnequipsIt) {
+  Fixture f = ShopFixture(69);
+  f.me().weapons[2] = WeaponRecord{"BATTLEAXE", "FT", 0, 0, 8, 0, 6};
+  f.me().equippedWeapon = "BATTLEAXE";
+  f.me().weaponDamage = 8;
+  f.me().weaponBonus = 1;
+  Session s;
+  Play(s, f, "SBATTLEAXE\rY  Q X");
+  ASSERT_NE(s.out().find("SOLD TO THAT FAT GUY WITH THE WEAPON!"), std::string::npos) << harness::Printable(s.out());
+  const CharacterRecord saved = Saved(s);
+  EXPECT_EQ(saved.equippedWeapon, "");
+  EXPECT_EQ(saved.weaponDamage, 0);
+  EXPECT_EQ(saved.weaponBonus, 0);
 }
 
 TEST(Armory, ShowsTheListOfItsRoomAndLeavesAfterOneChoice) {

@@ -7,7 +7,7 @@
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 using town_test::kPause;
 
 namespace {
@@ -39,7 +39,7 @@ Visit InTavern(const std::string& keys, int gold = 75, const std::string& seed =
   Play(s, f, keys + "Q X", ansi, seed);
   Visit v;
   v.out = s.out();
-  v.bar = Between(s.out(), ansi ? "BAR MENU" : kBarMenu, "You are ");
+  v.bar = FromUpTo(s.out(), ansi ? "BAR MENU" : kBarMenu, "You are ");
   v.gold = harness::ReadUsers(s.dir.path()).at(0).gold;
   return v;
 }

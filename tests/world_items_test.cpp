@@ -141,6 +141,38 @@ TEST(WorldItems, DropGoesIntoTheLowestFreeRecordAndShowsNextCycle) {
   EXPECT_EQ(me.turnsLeft, 97);
 }
 
+// What is dropped is no longer wielded or worn, even while another item of
+// its kind is still carried: its damage or protection stays with the item
+// on the ground, for whoever takes it.
+TEST(WorldItems, DroppingTheWieldedWeaponOrTheWornArmorUnequipsIt) {
+  Fixture f;
+  f.NoRat();
+  CharacterRecord& me = f.me();
+  me.weapons[2] = WeaponRecord{"DAGGER", "FTMC", 0, 0, 4, 0, 1};
+  me.weapons[3] = WeaponRecord{"SWORD", "FT", 0, 0, 8, 1, 4};
+  me.armors[1] = ArmorRecord{"ROBE", "FTMC", 0, 1, 0};
+  me.armors[2] = ArmorRecord{"CHAIN", "F", 0, 6, 3};
+  me.equippedWeapon = "SWORD";
+  me.weaponDamage = 8;
+  me.weaponBonus = 1;
+  me.equippedArmor = "CHAIN";
+  me.armorModifier = 3;
+  Session s;
+  Play(s, f, "LSWORD\r LCHAIN\r X");
+  const CharacterRecord saved = harness::ReadUsers(s.dir.path()).at(0);
+  EXPECT_EQ(saved.equippedWeapon, "");
+  EXPECT_EQ(saved.weaponDamage, 0);
+  EXPECT_EQ(saved.weaponBonus, 0);
+  EXPECT_EQ(saved.equippedArmor, "");
+  EXPECT_EQ(saved.armorModifier, 0);
+  EXPECT_EQ(saved.weapons[2].name, "DAGGER");
+  int swordDamage = 0;
+  for (const WeaponRecord& w : harness::ReadWeapons(s.dir.path())) {
+    if (w.name == "SWORD" && w.location == 21) swordDamage = w.damage;
+  }
+  EXPECT_EQ(swordDamage, 8);
+}
+
 TEST(WorldItems, DropIntoAFullCatalogueKeepsTheItem) {
   Fixture f;
   f.NoRat();

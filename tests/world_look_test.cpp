@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "game/world/room_display.h"
 #include "game/session.h"
+#include "game/world/room_display.h"
 #include "harness/capture.h"
 
 namespace {

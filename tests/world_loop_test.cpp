@@ -75,12 +75,15 @@ TEST(WorldLoop, EnteringForgetsTheEquipmentOfAnEmptyKind) {
   me.equippedArmor = "ROBE";
   me.armorModifier = 2;
   {
+    // Dropping the wielded sword unequips it at once; the sling, of which
+    // nothing is carried, waits for the next entry.
     SCOPED_TRACE("dropped, then out with X");
     Session s;
     Play(s, f, "LSWORD\r X");
     const CharacterRecord saved = harness::ReadUsers(s.dir.path()).at(0);
-    EXPECT_EQ(saved.equippedWeapon, "SWORD");
-    EXPECT_EQ(saved.weaponDamage, 8);
+    EXPECT_EQ(saved.equippedWeapon, "");
+    EXPECT_EQ(saved.weaponDamage, 0);
+    EXPECT_EQ(saved.equippedMissile, "SLING");
   }
   {
     SCOPED_TRACE("dropped, out and in again");

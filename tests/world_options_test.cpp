@@ -7,7 +7,7 @@
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 
 namespace {
 
@@ -40,7 +40,7 @@ Visit InOptions(Fixture& f, const std::string& keys) {
   Play(s, f, "O" + keys + "X");
   Visit v;
   v.out = s.out();
-  v.options = Between(s.out(), kOptions, "\r\n\r\nYou are ");
+  v.options = FromUpTo(s.out(), kOptions, "\r\n\r\nYou are ");
   v.me = harness::ReadUsers(s.dir.path()).at(0);
   return v;
 }

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/world/room_display.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/world/room_display.h"
 #include "game/world/town_map.h"
 #include "tests/harness/capture.h"
 #include "tests/world_fixture.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "game/world/npc_talk.h"
 #include "game/rules.h"
+#include "game/world/npc_talk.h"
 #include "tests/town_support.h"
 
 using namespace world_test;
-using town_test::Between;
+using town_test::FromUpTo;
 
 namespace {
 
@@ -43,7 +43,7 @@ Visit Talk(Fixture& f, const std::string& responses, void (*before)(const std::s
   Visit v;
   v.out = s.out();
   // The room display after it starts with two blank lines.
-  v.talk = Between(s.out(), "Command [Help = ?]:  Talk\r\n", "\r\n\r\nYou are ");
+  v.talk = FromUpTo(s.out(), "Command [Help = ?]:  Talk\r\n", "\r\n\r\nYou are ");
   v.me = harness::ReadUsers(s.dir.path()).at(0);
   return v;
 }

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <random>
 
-#include "harness/harness.h"
 #include "game/settings.h"
+#include "harness/harness.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "door/cp437.h"
+#include "door/base/cp437.h"
 #include "tools/world_text.h"
 
 namespace {

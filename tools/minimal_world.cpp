@@ -11,8 +11,8 @@
 #include <span>
 #include <stdexcept>
 
-#include "data/layouts.h"
 #include "data/catalogues.h"
+#include "data/layouts.h"
 #include "game/settings.h"
 
 namespace {

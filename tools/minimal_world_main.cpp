@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "door/command_line.h"
+#include "door/base/command_line.h"
 #include "tools/minimal_world.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "door/command_line.h"
-#include "door/game_lock.h"
+#include "door/base/command_line.h"
+#include "door/session/game_lock.h"
 #include "game/settings.h"
 #include "tools/world_text.h"
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             << " files\n";
   if (newSettings) {
     std::cout << "world_build: wrote " << (fs::path(gameDir) / kSettingsFile).string()
-              << " (mode 600) with new codes; note them now, they are not shown again:\n"
+              << " (mode 600) with new codes, kept in that file (readable by this account only):\n"
               << CodesSummary(installed);
   }
   return 0;

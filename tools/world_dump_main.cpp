@@ -4,7 +4,7 @@
 #include <iostream>
 #include <set>
 
-#include "door/command_line.h"
+#include "door/base/command_line.h"
 #include "tools/world_text.h"
 
 namespace fs = std::filesystem;

@@ -13,9 +13,9 @@
 #include <optional>
 #include <system_error>
 
-#include "door/files.h"
-#include "door/saving_moment.h"
-#include "door/text.h"
+#include "door/base/text.h"
+#include "door/session/files.h"
+#include "door/session/saving_moment.h"
 #include "tools/world_kinds.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,10 @@
 
 #include "data/bytes.h"
 #include "data/character.h"
-#include "door/color_text.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 
@@ -58,6 +59,11 @@ int HitPointDie(int characterClass) {
 
 }  // namespace
 
+int ExperienceForLevel(int characterClass, int level) {
+  if (characterClass < 1 || characterClass > 4 || level < 2 || level > 7) return 0;
+  return kLevelThresholds[static_cast<size_t>(characterClass - 1)][static_cast<size_t>(level - 2)];
+}
+
 void CheckLevelUp() {
   CharacterRecord& c = gs.character;
   const int spellBonus = SpellBonus(c);
@@ -65,8 +71,7 @@ void CheckLevelUp() {
   if (c.characterClass < 1 || c.characterClass > 4) return;
   const int level = c.level;
   if (level < 1 || level > 6) return;
-  const auto& thresholds = kLevelThresholds[static_cast<size_t>(c.characterClass - 1)];
-  if (c.experience < thresholds[static_cast<size_t>(level - 1)]) return;
+  if (c.experience < ExperienceForLevel(c.characterClass, level + 1)) return;
 
   SendLine("^C4You have raised a level!!!"_c);
   SendLine(kLevelLines[static_cast<size_t>(level - 1)]);

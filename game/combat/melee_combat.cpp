@@ -7,15 +7,15 @@
 #include "data/bytes.h"
 #include "data/catalogues.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/door_state.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "game/magic/spells.h"
 #include "game/world/options_menu.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spells.h"
 
 namespace {
 
@@ -71,8 +71,37 @@ bool EndlessWhenForced(const CombatOpponent& o) {
 
 // Blows that never land or never hurt would keep a forced fight going
 // without a key ever read: after this many rounds in which neither side
-// falls to a new low, the caller is asked again.
+// falls to a new low, in a fight neither side can ever win, the caller is
+// asked again.
 constexpr int kStalledRoundsBeforeChoice = 20;
+
+// Whether the character's best blow of a round could land and hurt.
+bool CharacterCanWound(const Fight& f) {
+  const CombatOpponent& o = f.o;
+  const CharacterRecord& c = gs.character;
+  for (const std::string& effect : gs.activeEffects) {
+    if (effect == rules::kEffectCloud) return true;
+  }
+  if (gs.fightingMonster) {
+    if (f.special == 9 && c.weaponBonus < 1) return false;
+    if (f.special == 10 && NamesSilver(c.equippedWeapon)) return false;
+  }
+  const int fighterBonus = c.characterClass == rules::kFighter ? 21 - c.level : 0;
+  const int bestToHit = 19 + c.weaponBonus + fighterBonus + gs.strengthBonus / 2;
+  const int bestDamage = c.equippedWeapon.empty()
+                             ? gs.strengthBonus + 2
+                             : gs.strengthBonus + c.weaponBonus + std::max<int>(c.weaponDamage, 1);
+  return AttackHits(bestToHit, o.armorClass) && bestDamage >= 1;
+}
+
+// Whether the opponent strikes at all and its best blow could land and hurt
+// (a special attack counts as hurting).
+bool OpponentCanWound(const Fight& f) {
+  const CombatOpponent& o = f.o;
+  if (o.hitPoints > 999) return false;
+  const int bestDamage = o.weaponName.empty() ? 2 : o.weaponBonus + std::max<int>(o.weaponDamage, 1);
+  return AttackHits(19 + o.weaponBonus, gs.character.armorClass) && (bestDamage >= 1 || f.special != 0);
+}
 
 void NoteProgress(Fight& f) {
   const int16_t character = gs.character.hitPoints;
@@ -84,7 +113,9 @@ void NoteProgress(Fight& f) {
 
 char Choice(const Fight& f) {
   const CombatOpponent& o = f.o;
-  if (gs.forcedFight && !EndlessWhenForced(o) && f.stalledRounds < kStalledRoundsBeforeChoice) return 'F';
+  const bool stalledForGood = f.stalledRounds >= kStalledRoundsBeforeChoice && !CharacterCanWound(f) &&
+                              !OpponentCanWound(f);
+  if (gs.forcedFight && !EndlessWhenForced(o) && !stalledForGood) return 'F';
   SendText("^C9Do you wish to (^CFF^C9)ight "_c);
   if (rules::CastsSpells(gs.character.characterClass)) SendText("(^CFC^C9)ast "_c);
   SendText("or (^CFR^C9)run?"_c);
@@ -323,9 +354,10 @@ void FightEnd(CombatOpponent& o) {
       o.armorClass = Less(o.armorClass, 1);
     } else if (effect == rules::kEffectProtection) {
       effect.clear();
-      o.armorClass = Sat16(static_cast<long long>(o.armorClass) + gs.spellRoll);
     }
   }
+  o.armorClass = Sat16(static_cast<long long>(o.armorClass) + gs.protectionTaken);
+  gs.protectionTaken = 0;
 }
 
 // Shared play: the monster record a running melee fight is against, and
@@ -472,6 +504,7 @@ void MeleeCombat(CombatOpponent& opponent) {
   if (c.condition == "INVISIBLE") c.condition.clear();
   gs.round.opponentWounded = false;
   gs.spellRoll = 0;
+  gs.protectionTaken = 0;
   gs.roundSpell.clear();
   ClearStash();
   if (c.equippedWeapon.empty() && c.equippedArmor.empty()) {

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "game/world/guards.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/combat/melee_combat.h"
 #include "game/session.h"
+#include "game/world/guards.h"
 
 namespace {
 

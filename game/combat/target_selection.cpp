@@ -4,13 +4,13 @@
 
 #include "data/bytes.h"
 #include "data/character.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "game/world/guards.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/combat/melee_combat.h"
 #include "game/session.h"
 #include "game/visit/shared_play.h"
+#include "game/world/guards.h"
 
 namespace {
 
@@ -65,20 +65,19 @@ Record* SlotNamed(Table1<Record, N>& slots, const std::string& name) {
   return nullptr;
 }
 
-// The slot of the player fought, or 0.
-int FightPlayer(Snapshot& players, int room) {
-  if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return 0;
+void FightPlayer(Snapshot& players, int room) {
+  if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
   SendText("^C9Enter User Number:  "_c);
   const int32_t n = InputNumber("");
   // In shared play the record is read as it is now, after the waits.
   if (SharedPlay() && players.Holds(n)) ReadCharacterSlot(n, players[n]);
   if (!players.Holds(n) || !PlayerPresent(players[n], room)) {
     Refuse();
-    return 0;
+    return;
   }
   if (PlayingElsewhere(n)) {
     SendLine("^C4That player is busy right now!"_c);
-    return 0;
+    return;
   }
   CharacterRecord& r = players[n];
   CombatOpponent o;
@@ -138,10 +137,23 @@ int FightPlayer(Snapshot& players, int room) {
   }
   r.equippedWeapon = o.weaponName.substr(0, kItemNameLength);
   r.equippedArmor = o.armorName.substr(0, kItemNameLength);
-  return n;
+  // In shared play the world is saved at every step, the loser's record
+  // with it; otherwise it waits for the end of the visit.
+  if (SharedPlay()) {
+    WriteCharacterSlot(n, r);
+  } else {
+    gs.foughtPlayers[n] = r;
+    gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;
+  }
 }
 
 }  // namespace
+
+void SaveFoughtPlayers() {
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) WriteCharacterSlot(n, gs.foughtPlayers[n]);
+  }
+}
 
 void SelectTarget(int& room) {
   gs.foughtMonster = 0;
@@ -153,8 +165,16 @@ void SelectTarget(int& room) {
     SendLine(FormatNumber(n) + ") " + gs.monsters[n].name);
   }
 
+  // users.dat as this visit will leave it: a player fought earlier is met
+  // as that fight left him.
   Snapshot players;
-  for (int n = 1; n <= kPlayerSlots; ++n) ReadCharacterSlot(n, players[n]);
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    if (gs.foughtPlayerChanged[static_cast<size_t>(n - 1)]) {
+      players[n] = gs.foughtPlayers[n];
+    } else {
+      ReadCharacterSlot(n, players[n]);
+    }
+  }
   bool others = false;
   for (int n = 1; n <= kPlayerSlots; ++n) {
     if (!PlayerPresent(players[n], room)) continue;
@@ -167,18 +187,10 @@ void SelectTarget(int& room) {
     const char kind = AnswerKey("^C9Do you want to Attack a (^CFU^C9)ser or (^CFM^C9)onster? [U/M]: "_c, "UM");
     if (kind == 'U') monsters = false;
   }
-  int fought = 0;
   if (monsters) {
     FightMonster(room);
   } else {
-    fought = FightPlayer(players, room);
+    FightPlayer(players, room);
   }
 
-  // In shared play the other slots belong to their own nodes, and the
-  // snapshot is older than their saves.
-  if (SharedPlay()) {
-    if (fought != 0) WriteCharacterSlot(fought, players[fought]);
-    return;
-  }
-  for (int n = 1; n <= kPlayerSlots; ++n) WriteCharacterSlot(n, players[n]);
 }

@@ -3,14 +3,15 @@
 #include <array>
 #include <string>
 
+#include "game/magic/cleric_spells.h"
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/cleric_spells.h"
-#include "game/magic/spell_effects.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void CastClericSpell(int spell, int& toHit, int& opponentArmorClass) {
       }
       gs.spellRoll = RandomBelow(2) + 1;
       opponentArmorClass = Sat16(static_cast<long long>(opponentArmorClass) - gs.spellRoll);
+      gs.protectionTaken += gs.spellRoll;
       SendLine("^CFYou cast Protection from Evil"_c);
       break;
     }

@@ -3,15 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "game/magic/magic_user_spells.h"
 #include "data/bytes.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/output.h"
+#include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/magic_user_spells.h"
-#include "game/magic/spell_effects.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "data/bytes.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spell_effects.h"
 
 namespace {
 
@@ -92,9 +92,18 @@ void QuaffPotion(int& room) {
   SendText("^C9Enter Potion to Quaff:  ^CE"_c);
   std::string wanted;
   InputUpper(wanted, kItemNameLength);
-  // Whatever item is named goes down, potion or not; an empty line names
-  // no item.
-  if (wanted.empty()) return;
+  // Whatever item is named goes down, potion or not. An empty line names an
+  // empty slot, if there is one: its line break is sent, and there is
+  // nothing to drink.
+  if (wanted.empty()) {
+    for (const WeaponRecord& w : c.weapons) {
+      if (w.name.empty()) {
+        NewLine();
+        break;
+      }
+    }
+    return;
+  }
   for (int k = 1; k <= kWeaponSlots; ++k) {
     WeaponRecord& w = c.weapons[k];
     if (w.name != wanted) continue;

@@ -7,10 +7,10 @@
 
 #include "data/bytes.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "game/rules.h"
-#include "game/session.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/magic/cleric_spells.h"
 #include "game/magic/magic_user_spells.h"
+#include "game/rules.h"
+#include "game/session.h"
 
 void CastSpell(int& toHit, int& opponentArmorClass) {
   CharacterRecord& c = gs.character;

@@ -3,16 +3,16 @@
 #include <array>
 #include <string>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "game/world/guards.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 #include "game/town/shop_counter.h"
 #include "game/town/shop_lists.h"
 #include "game/town/weapon_shop.h"
+#include "game/world/guards.h"
 
 using namespace shop_counter;
 using shop_lists::ArmorOffer;

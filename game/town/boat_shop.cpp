@@ -1,8 +1,8 @@
 #include "game/town/boat_shop.h"
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
 #include "game/town/shop_counter.h"
 #include "game/town/shop_lists.h"

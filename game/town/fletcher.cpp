@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/combat/ranged_combat.h"
 #include "game/rules.h"
 #include "game/session.h"

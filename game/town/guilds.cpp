@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
 
 namespace {

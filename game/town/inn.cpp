@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/door_state.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "game/visit/character_creation.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
+#include "game/visit/character_creation.h"
 
 namespace {
 

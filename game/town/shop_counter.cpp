@@ -1,9 +1,9 @@
 #include "game/town/shop_counter.h"
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
 #include "game/town/shop_lists.h"
 
@@ -57,8 +57,29 @@ void EmptyWeaponSlot(WeaponRecord& slot) {
   slot.weight = 0;
 }
 
+void UnequipItemNamed(const std::string& name) {
+  CharacterRecord& c = gs.character;
+  if (name.empty()) return;
+  if (c.equippedWeapon == name) {
+    c.equippedWeapon.clear();
+    c.weaponDamage = 0;
+    c.weaponBonus = 0;
+  }
+  if (c.equippedMissile == name) {
+    c.equippedMissile.clear();
+    c.missileDamage = 0;
+    c.missileBonus = 0;
+  }
+  if (c.equippedArmor == name) {
+    c.equippedArmor.clear();
+    c.armorModifier = 0;
+    ArmorClassFor(c);
+  }
+}
+
 void SellWeaponSlot(int slot, int price) {
   WeaponRecord& sold = gs.character.weapons[slot];
+  UnequipItemNamed(sold.name);
   ChangeWeightLeft(sold.weight);
   EmptyWeaponSlot(sold);
   ChangeGold(price);

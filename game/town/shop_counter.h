@@ -40,6 +40,10 @@ void BuyIntoFreeWeaponSlot(std::string_view name, int price, std::string_view to
 WeaponRecord& CarryBoughtWeapon(int free, std::string_view name, int damage, int weight,
                                 std::string_view classLetters, int price);
 void EmptyArmorSlot(ArmorRecord& slot);
+// An item that leaves the character (sold, dropped) is no longer wielded or
+// worn: its damage or protection goes with it, so it cannot be kept while
+// the item itself goes to the shop or to another caller.
+void UnequipItemNamed(const std::string& name);
 
 // Gold and carrying capacity change without running past what the record
 // can hold.

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "data/character.h"
-#include "door/color_text.h"
+#include "door/base/color_text.h"
 #include "game/rules.h"
 
 namespace shop_lists {

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "data/bytes.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
 
 namespace {

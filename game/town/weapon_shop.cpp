@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 #include "game/town/shop_counter.h"

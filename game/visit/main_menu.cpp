@@ -1,15 +1,16 @@
 // The main menu between character lookup and the end of the visit.
 #include "game/visit/main_menu.h"
 
-#include "door/color_text.h"
-#include "door/door_state.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "game/world/character_sheet.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/screen_files.h"
+#include "game/session.h"
 #include "game/town/inn.h"
 #include "game/visit/news_rankings.h"
 #include "game/visit/shared_play.h"
-#include "game/session.h"
+#include "game/world/character_sheet.h"
 #include "game/world/world_loop.h"
 
 namespace {

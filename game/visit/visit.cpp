@@ -5,6 +5,7 @@
 // step saves as well (game/visit/shared_play.h).
 #include "game/visit/visit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,19 +17,27 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/door_state.h"
-#include "door/dropfile.h"
-#include "door/files.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "door/saving_moment.h"
+#include "door/base/color_text.h"
+#include "door/base/door_state.h"
+#include "door/base/file_error.h"
+#include "door/base/local_screen.h"
+#include "door/base/random.h"
+#include "door/base/stop.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/io/time_limit.h"
+#include "door/session/board_log.h"
+#include "door/session/dropfile.h"
+#include "door/session/files.h"
+#include "door/session/saving_moment.h"
+#include "door/session/screen_files.h"
+#include "game/combat/target_selection.h"
+#include "game/magic/spell_effects.h"
 #include "game/visit/character_lookup.h"
 #include "game/visit/main_menu.h"
 #include "game/visit/shared_play.h"
 #include "game/session.h"
 #include "game/settings.h"
-#include "game/magic/spell_effects.h"
 
 namespace {
 
@@ -40,7 +49,10 @@ bool ResetPromptOffered() {
   return !gSettings.resetAlias.empty() && gDoor.drop.userAlias == gSettings.resetAlias;
 }
 
+// One saving moment: an action that writes two files (the catalogues; the
+// news and users.dat) writes both or neither.
 void RunResetAction(int action) {
+  BeginSavingMoment();
   switch (action) {
     case kRestoreCatalogues: RestoreCatalogues(gs.weapons, gs.armors); break;
     case kClearMessages: ClearMessages(); break;
@@ -54,6 +66,7 @@ void RunResetAction(int action) {
       break;
     default: break;  // any other number does nothing
   }
+  CommitSavingMoment();
 }
 
 // The hidden prompt: at most one action, before anything is loaded, so the
@@ -62,6 +75,16 @@ void GameResetPrompt() {
   SendText("TO Reset Game, enter code:  ");
   int32_t typed = InputNumber("");
   RunResetAction(ResetActionFor(typed, gSettings));
+}
+
+// The board's log: how the visit ended and, once the character was found,
+// the turns it used. Runs as an exit step, however the visit ends.
+void LogVisitEnd() {
+  std::string line = "Kestrelby: " + gDoor.drop.userAlias + " left the game (" +
+                     std::string(HowProgramEnds(gs.visitQuit ? "quit" : "")) + ")";
+  if (!gs.logCharacter.empty())
+    line += ", " + std::to_string(std::max(0, gs.logTurnsAtStart - gs.visitTurns)) + " turns used";
+  AppendBoardLog(line);
 }
 
 // The opening screen, byte by byte (colour codes inside it show their digit).
@@ -80,6 +103,8 @@ void RunVisit(int argc, char** argv) {
   StartSharedSteps();
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
+  AddExitStep(LogVisitEnd);
+  if (gSettings.callerTimeLimit) StartBoardTimeLimit(gDoor.drop.secondsLeft);
 
   // 3-4. Chance, room display options, colour.
   SeedRandomFromClock();
@@ -131,9 +156,19 @@ void RunVisit(int argc, char** argv) {
   gs.visitRoom = gs.character.location;
   RecomputeWeightLeft(gs.character);
   WorldLoaded();
+  gs.logCharacter = gs.character.alias;
+  gs.logTurnsAtStart = gs.visitTurns;
+  AppendBoardLog("Kestrelby: " + gDoor.drop.userAlias + " began a visit as " + gs.logCharacter);
 
-  // 13. The main menu, until the caller quits.
-  MainMenu(gs.visitTurns, gs.visitRoom);
+  // 13. The main menu, until the caller quits or the time on the board is
+  //     up, which ends the visit as the quit does.
+  gDoor.boardTimeUpSaves = true;
+  try {
+    MainMenu(gs.visitTurns, gs.visitRoom);
+  } catch (const BoardTimeUp&) {
+    SendLine("^CEExiting Program, Returning to BBS"_c);
+  }
+  gDoor.boardTimeUpSaves = false;
 
   // 14. The strength spell's bonus is not kept past the visit: every cast
   //     is taken back, whatever became of its effect slot since.
@@ -146,9 +181,11 @@ void RunVisit(int argc, char** argv) {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveOptions(gs.monsterOptions);
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
+  gs.visitQuit = true;
   FinishSharedVisit();
 
   // 17. Closing screen.

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "door/color_text.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 

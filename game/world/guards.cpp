@@ -5,14 +5,14 @@
 #include "data/bytes.h"
 #include "data/character.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/combat/melee_combat.h"
+#include "game/magic/spell_effects.h"
 #include "game/rules.h"
 #include "game/session.h"
-#include "game/magic/spell_effects.h"
 
 namespace {
 

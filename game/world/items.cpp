@@ -4,9 +4,9 @@
 
 #include "data/bytes.h"
 #include "data/catalogues.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/session.h"
 #include "game/town/shop_counter.h"
 
@@ -26,14 +26,8 @@ void EmptyGroundRecord(ArmorRecord& a) {
   a.location = 0;
 }
 
-// Unlike a sold weapon's slot, a dropped one keeps its special code.
-void EmptySlot(WeaponRecord& s) {
-  s.name.clear();
-  s.classUsage.clear();
-  s.damage = 0;
-  s.bonus = 0;
-  s.weight = 0;
-}
+// The special code goes with the weapon: an emptied slot keeps none.
+void EmptySlot(WeaponRecord& s) { shop_counter::EmptyWeaponSlot(s); }
 void EmptySlot(ArmorRecord& s) { shop_counter::EmptyArmorSlot(s); }
 
 // Takes the first item of that name lying here that is light enough into the
@@ -74,6 +68,7 @@ bool DropToGround(Table1<Record, Slots>& slots, Table1<Record, N>& ground,
     // With every record in use the item has nowhere to lie: it stays carried.
     if (free == 0) return true;
     ChangeWeightLeft(slot.weight);
+    shop_counter::UnequipItemNamed(name);
     Record& item = ground[free];
     item = slot;
     item.location = Sat16(room);

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "data/creatures.h"
-#include "door/color_text.h"
-#include "door/files.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/file_names.h"
+#include "door/session/files.h"
 #include "game/rules.h"
 #include "game/session.h"
 

@@ -9,15 +9,18 @@
 #include "data/character.h"
 #include "data/creatures.h"
 #include "data/messages.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "door/runtime.h"
-#include "game/town/message_base.h"
-#include "game/world/room_display.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/base/stop.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/runtime.h"
+#include "door/session/saving_moment.h"
+#include "game/combat/target_selection.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/town/message_base.h"
+#include "game/world/room_display.h"
 #include "game/world/words_of_power.h"
 
 namespace {
@@ -157,10 +160,15 @@ void ConfirmErase() {
   SendLine("Erasing Character");
   EraseCharacter();
   SendLine("Updating Game Information");
+  // One saving moment: the erased character's gear is in the catalogues
+  // or still on the character, never both or neither.
+  BeginSavingMoment();
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(gs.character, gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
+  CommitSavingMoment();
   EndProgram(0);
 }
 

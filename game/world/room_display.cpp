@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "door/color_text.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 #include "game/world/town_map.h"

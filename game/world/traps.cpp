@@ -2,9 +2,9 @@
 
 #include "data/bytes.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/output.h"
-#include "door/random.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/output.h"
 #include "game/session.h"
 
 void CheckRoomTrap(int room) {

@@ -4,8 +4,8 @@
 
 #include "data/bytes.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/output.h"
+#include "door/base/color_text.h"
+#include "door/io/output.h"
 #include "game/rules.h"
 #include "game/session.h"
 #include "game/town/shop_lists.h"

@@ -7,12 +7,12 @@
 #include "data/bytes.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "game/session.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
 #include "game/magic/spell_effects.h"
+#include "game/session.h"
 
 namespace {
 
@@ -69,8 +69,9 @@ constexpr std::array<Phrase, kPhrases> kPhraseTable = {{
 
 bool WeaponSpeaks(int phrase) {
   for (int k = 1; k <= kWeaponSlots; ++k) {
-    const int special = gs.character.weapons[k].special;
-    if (special == phrase || special == kMasterPhrase) return true;
+    const WeaponRecord& w = gs.character.weapons[k];
+    if (w.name.empty()) continue;  // an emptied slot holds no weapon to speak through
+    if (w.special == phrase || w.special == kMasterPhrase) return true;
   }
   return false;
 }

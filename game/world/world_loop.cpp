@@ -9,27 +9,28 @@
 #include "data/character.h"
 #include "data/creatures.h"
 #include "data/rooms.h"
-#include "door/color_text.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/random.h"
-#include "door/saving_moment.h"
+#include "door/base/color_text.h"
+#include "door/base/random.h"
+#include "door/io/input.h"
+#include "door/io/output.h"
+#include "door/session/saving_moment.h"
+#include "game/combat/levels.h"
+#include "game/combat/melee_combat.h"
+#include "game/combat/target_selection.h"
+#include "game/magic/spell_effects.h"
+#include "game/rules.h"
+#include "game/session.h"
 #include "game/town/armory.h"
 #include "game/town/boat_shop.h"
-#include "game/world/commands.h"
 #include "game/town/fletcher.h"
 #include "game/town/guilds.h"
 #include "game/town/inn.h"
-#include "game/combat/levels.h"
-#include "game/combat/melee_combat.h"
 #include "game/town/potion_shop.h"
-#include "game/world/room_display.h"
-#include "game/rules.h"
-#include "game/session.h"
-#include "game/magic/spell_effects.h"
 #include "game/town/tavern.h"
-#include "game/world/traps.h"
 #include "game/town/weapon_shop.h"
+#include "game/world/commands.h"
+#include "game/world/room_display.h"
+#include "game/world/traps.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void SaveWorld() {
   SaveMonsters(gs.monsters);
   SaveArmors(gs.armors);
   SaveCharacter(CharacterAsSaved(), gs.currentSlot);
+  SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
 }

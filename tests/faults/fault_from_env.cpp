@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "door/saving_moment.h"
+#include "door/session/saving_moment.h"
 
 namespace {
 

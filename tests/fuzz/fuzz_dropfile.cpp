@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door_state.h"
-#include "door/dropfile.h"
+#include "door/base/door_state.h"
+#include "door/session/dropfile.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,6 @@
 // MODEM.CFG: any bytes give a port setting or the documented stop.
-#include "door/serial.h"
+#include "door/line/serial.h"
+#include "door/session/modem_config.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,7 +14,7 @@
 #include "data/messages.h"
 #include "data/rooms.h"
 #include "data/small_files.h"
-#include "door/files.h"
+#include "door/session/files.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // door_game.toml: any bytes give the settings or one reported fault.
 #include <string_view>
 
-#include "game/settings.h"
 #include "fuzz_support.h"
+#include "game/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Setup();

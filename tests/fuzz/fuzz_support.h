@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "door/runtime.h"
+#include "door/base/stop.h"
+#include "door/session/runtime.h"
 
 namespace fuzz {
 

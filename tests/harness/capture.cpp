@@ -7,10 +7,11 @@
 
 #include <filesystem>
 
-#include "door/console.h"
-#include "door/door_state.h"
-#include "door/files.h"
-#include "door/runtime.h"
+#include "door/base/door_state.h"
+#include "door/io/output.h"
+#include "door/line/console.h"
+#include "door/session/files.h"
+#include "door/session/runtime.h"
 
 namespace harness {
 
@@ -22,6 +23,8 @@ StdoutCapture::StdoutCapture() {
 }
 
 StdoutCapture::~StdoutCapture() {
+  // What the door gathered belongs to this capture.
+  FlushOutput();
   dup2(saved_, STDOUT_FILENO);
   close(saved_);
   close(pipe_[0]);
@@ -29,6 +32,7 @@ StdoutCapture::~StdoutCapture() {
 }
 
 std::string StdoutCapture::Take() {
+  FlushOutput();
   std::string out;
   char buffer[4096];
   ssize_t n;

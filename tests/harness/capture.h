@@ -3,9 +3,19 @@
 // for the life of a test.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/harness/harness.h"
+
+// The statement ends the program with exit code `code`, what it showed on
+// the local screen (standard output) matching `pattern`. It runs in a death
+// test's child, whose standard output goes to standard error, where the
+// framework looks.
+#define EXPECT_LOCAL_EXIT(statement, code, pattern) \
+  EXPECT_EXIT({ dup2(2, 1); statement; }, ::testing::ExitedWithCode(code), pattern)
 
 namespace harness {
 

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "data/layouts.h"
-#include "door/text.h"
+#include "door/base/text.h"
 
 extern char** environ;
 
@@ -201,6 +201,7 @@ RunResult Run(const RunOptions& options) {
   size_t searchFrom = 0;            // where the next step's waitFor is looked for
   bool stepArmed = false;           // the step's text was seen
   Clock::time_point armedAt = start;
+  int signalDue = 0;                // sent once the step's keys are out
 
   auto sendPending = [&]() {
     while (!pending.empty() && stdinFd >= 0) {
@@ -235,11 +236,18 @@ RunResult Run(const RunOptions& options) {
         armedAt = Clock::now();
       }
       if (SecondsSince(armedAt) < step.delaySeconds) break;
+      if (step.ready && !step.ready()) break;
       pending = step.keys;
+      signalDue = step.signal;
       ++nextStep;
       stepArmed = false;
+      if (signalDue != 0) break;
     }
     sendPending();
+    if (signalDue != 0 && pending.empty()) {
+      kill(pid, signalDue);
+      signalDue = 0;
+    }
     bool scriptDone = pending.empty() && nextStep >= options.steps.size();
     if (scriptDone && options.closeStdin && stdinFd >= 0) {
       close(stdinFd);
@@ -321,14 +329,17 @@ void Node::Send(const std::string& keys) {
 
 bool Node::WaitFor(const std::string& text, double seconds) {
   const Clock::time_point start = Clock::now();
+  Pump(0);
   for (;;) {
     size_t at = result_.transcript.find(text, searchFrom_);
     if (at != std::string::npos) {
       searchFrom_ = at + text.size();
       return true;
     }
-    if ((outFd_ < 0 && errFd_ < 0) || SecondsSince(start) > seconds) return false;
-    Pump(20);
+    if (outFd_ < 0 && errFd_ < 0) return false;
+    const double left = seconds - SecondsSince(start);
+    if (left < 0) return false;
+    Pump(static_cast<int>(std::min(20.0, left * 1000)));
   }
 }
 
@@ -404,6 +415,13 @@ std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& 
   }
   for (const auto& [name, bytes] : after)
     if (before.find(name) == before.end()) changed.push_back(name);
+  return changed;
+}
+
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed = ChangedFiles(before, after);
+  std::erase(changed, DropFileFields{}.logName);
   return changed;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -55,11 +56,16 @@ std::string WriteDropFile(const std::string& dir, const DropFileFields& fields,
                           const std::string& name = "CHAIN.TXT");
 
 // Keys sent once `waitFor` has appeared in the transcript (after the point
-// where the previous step's text was found) and `delaySeconds` have passed.
+// where the previous step's text was found) and `delaySeconds` have passed,
+// and, when `ready` is given, once it says so (a test holding a program at
+// a prompt while it tries something else). A step with a `signal` sends it
+// to the program after its keys (a board hanging up, a stop).
 struct KeyStep {
   std::string waitFor;
   double delaySeconds = 0;
   std::string keys;
+  std::function<bool()> ready = nullptr;
+  int signal = 0;
 };
 
 struct RunOptions {
@@ -99,7 +105,8 @@ class Node {
 
   void Send(const std::string& keys);
   // True once `text` has appeared after the point the last WaitFor found;
-  // false when the program ended or `seconds` passed first.
+  // false when the program ended or `seconds` passed first (0: one look
+  // at what has come, without waiting).
   bool WaitFor(const std::string& text, double seconds = 20);
   void Kill(int signal);
   // Waits for the end (standard input closed first when asked: a hang-up).
@@ -137,6 +144,10 @@ std::map<std::string, std::string> Snapshot(const std::string& dir);
 // exist in only one).
 std::vector<std::string> ChangedFiles(const std::map<std::string, std::string>& before,
                                       const std::map<std::string, std::string>& after);
+// The same without the board's log (door.log, the default drop file's),
+// which is the board's file and gets the visit's lines however it ends.
+std::vector<std::string> ChangedGameFiles(const std::map<std::string, std::string>& before,
+                                          const std::map<std::string, std::string>& after);
 
 // Records of a file, decoded with the data layer (whole records only).
 std::vector<CharacterRecord> ReadUsers(const std::string& dir);

@@ -21,6 +21,21 @@ std::string Between(const std::string& text, const std::string& from, const std:
   return text.substr(start, end - start);
 }
 
+std::string FromThrough(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find(to, start + from.size());
+  if (end == std::string::npos) return "";
+  return text.substr(start, end + to.size() - start);
+}
+
+std::string FromUpTo(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find(from);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find(to, start + from.size());
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string After(const std::string& text, const std::string& from) {
   size_t at = text.find(from);
   return at == std::string::npos ? std::string() : text.substr(at);

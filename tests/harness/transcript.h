@@ -1,4 +1,4 @@
-// Reading a transcript: one counting helper, segments between two texts,
+// Reading a transcript: one counting helper, segments marked by two texts,
 // and a notation a test can write its expected screens in.
 //
 //   EXPECT_EQ(harness::Readable(harness::Between(out, "Command", "(-*-)")),
@@ -21,6 +21,14 @@ size_t Count(const std::string& text, const std::string& what);
 // The text between the first `from` and the next `to` after it; a marker
 // naming the missing one when either is not there.
 std::string Between(const std::string& text, const std::string& from, const std::string& to);
+
+// The text from the first `from` through the first `to` after it, both
+// included; empty when either is missing.
+std::string FromThrough(const std::string& text, const std::string& from, const std::string& to);
+
+// The text from the first `from` up to the first `to` after it, `to` left
+// out; empty when `from` is missing, the rest of the text when `to` is.
+std::string FromUpTo(const std::string& text, const std::string& from, const std::string& to);
 
 // The text from the first `from` on (empty when it is missing).
 std::string After(const std::string& text, const std::string& from);

@@ -1,0 +1,91 @@
+// Saving moments: several files replaced as one, all or nothing.
+//
+// Use:
+//     BeginSavingMoment();          // game directory "." (or the one given)
+//     SaveMonsters(gs.monsters);    // every ReplaceFile, ReplaceTextFile and
+//     SaveCharacter(c, slot);       // WriteRecordInPlace is now only staged,
+//     ...                           // in memory, in the order of the calls
+//     CommitSavingMoment();         // the whole set goes to disk, or none
+//
+// Reads inside an open moment (ReadFileBytes, ReadRecords, FileSizeOf, a
+// second write of the same file) see the staged bytes. A program that stops
+// inside a moment (FileErrorStop, "No Carrier") writes nothing of it.
+// Outside a moment every ReplaceFile and WriteRecordInPlace is a moment of
+// its own file, so no file is ever torn.
+//
+// On disk, CommitSavingMoment:
+//   0. writes the commit file (kSavingCommitFile) listing every new file
+//      and its original, before any of them exists;
+//   1. writes each new file beside its original as NAME.<id>.saving and
+//      flushes it;
+//   2. adds the commit file's "end" line and flushes it: from here on the
+//      moment has happened;
+//   3. renames each new file over its original, in order; flushes the
+//      directory (the renames are done for sure);
+//   4. removes the commit file.
+// A moment of one file skips step 2: its rename is all or nothing by
+// itself. A file's flush makes its data and, on the journalling file systems
+// Linux boards use (ext4, XFS, btrfs), its name lasting, so the new files and
+// the commit file are there for sure once flushed; renames are changes of
+// the directory alone, hence its one flush before the commit file goes.
+// The <id> is unique per moment, so a commit file whose removal was lost
+// never names a later moment's files.
+//
+// Every program calls FinishInterruptedSave on start, as soon as it holds
+// the game directory's lock (door/session/game_lock.cpp does it then). With no
+// commit file there is nothing to do (a new file never exists without
+// one). A complete commit file is carried out (the renames not yet done), an
+// unfinished one is dropped, and then every *.saving file no complete
+// commit file names is removed. A failure while staging (full disk, I/O
+// error) removes the new files and stops the program through FileErrorStop
+// naming the file: the old set is intact.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The commit file of a moment, in the moment's directory.
+inline constexpr const char* kSavingCommitFile = "SAVING.LST";
+// The ending of every new file staged beside its original.
+inline constexpr const char* kSavingSuffix = ".saving";
+
+// Opens a moment whose commit file lives in `dir`. Moments nest: only the
+// outermost Commit writes.
+void BeginSavingMoment(const std::string& dir = ".");
+// A shared-play step's moment in the game directory: the same all or
+// nothing, without the flushes, unless a fixed moment is opened inside it.
+void BeginStepMoment();
+void CommitSavingMoment();
+// Drops everything staged since the outermost Begin; nothing is written.
+void AbandonSavingMoment();
+bool SavingMomentOpen();
+
+// Completes or removes what an interrupted moment left in `dir`. Returns
+// true when a commit file was carried out.
+bool FinishInterruptedSave(const std::string& dir = ".");
+
+// The file layer's side of a moment (used by door/session/files.cpp).
+// Stages the whole new contents of `name` (a one-file moment when none is
+// open). Stops at once, writing nothing, when the file may not be replaced.
+void StageFile(const std::string& name, std::span<const uint8_t> bytes);
+// The staged contents of `name` in the open moment, or nullptr.
+const std::vector<uint8_t>* StagedBytes(const std::string& name);
+// Called just before a new file is renamed over `path`; the file layer sets
+// it once it keeps a file open, so it can drop its descriptor of the old one.
+void SetFileReplacedHook(void (*hook)(const std::string& path));
+
+// Fault injection for the crash and disk-failure tests, never set by a
+// program: called before every write, flush, rename and removal of a moment
+// with what is about to happen ("list", "write", "sync", "syncdir",
+// "commit", "rename", "remove") and the file; a non-zero errno makes that step fail
+// as if the system had returned it. The hook may also end the process.
+// Called with the files a save is about to replace, before the first of
+// them is written (and with those an interrupted save finishes): shared
+// play counts them, so other nodes know what to load again.
+using SaveCountHook = void (*)(const std::vector<std::string>& paths);
+void SetSaveCountHook(SaveCountHook hook);
+
+using FileFaultHook = int (*)(const char* step, const std::string& file);
+void SetFileFaultHookForTests(FileFaultHook hook);
