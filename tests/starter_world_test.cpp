@@ -403,6 +403,38 @@ TEST_F(StarterWorld, EveryStartTownHasWeakCreaturesNearby) {
   }
 }
 
+TEST_F(StarterWorld, EveryStartTownReachesItsShopsOnTheFirstDay) {
+  // A new character has 100 turns: a weapon shop and an armory, there and
+  // back, leave most of them for the wild.
+  for (int start : {21, 2543, 513, 2604, 2497, 1118}) {
+    for (const char* kind : {"WeaponShop", "Armory"}) {
+      int nearest = -1;
+      for (int shop : Services().at(kind)) {
+        const int there = Moves(start, shop);
+        if (there >= 0 && (nearest < 0 || there < nearest)) nearest = there;
+      }
+      EXPECT_GE(nearest, 0) << kind << " from " << start;
+      EXPECT_LE(nearest, 30) << kind << " from " << start;
+    }
+  }
+}
+
+TEST_F(StarterWorld, TrapsNearTheStartTownsWarnRatherThanKill) {
+  // A new character may have 2 hit points: a trap within 20 moves of a start
+  // town takes at most one of them, within 30 at most two.
+  for (const auto& t : world_->traps) {
+    if (t.room == 0) continue;
+    for (int start : {21, 2543, 513, 2604, 2497, 1118}) {
+      const int moves = Moves(start, t.room);
+      if (moves >= 0 && moves <= 20) {
+        EXPECT_LE(t.damage, 1) << t.name << " in room " << t.room << ", " << moves << " moves from " << start;
+      } else if (moves >= 0 && moves <= 30) {
+        EXPECT_LE(t.damage, 2) << t.name << " in room " << t.room << ", " << moves << " moves from " << start;
+      }
+    }
+  }
+}
+
 TEST_F(StarterWorld, TheWizardNorthOfTheGuildAnswersWords) {
   const MonsterRecord* wizard = nullptr;
   for (const auto& m : world_->monsters)

@@ -239,6 +239,8 @@ struct Visit {
   bool castPending = false; // a spell was asked for and has not been seen cast
   int rolls = 0;
   int fightRounds = 0;   // rounds of the fight going on
+  bool bolted = false;   // a shop's doors were bolted on the way in
+  bool weaponShopsClosed = false, armoriesClosed = false;  // for the day
   std::string opponent;  // the monster of the fight going on
   int freeCommands = 0;  // world commands in a row that took no turn
   std::vector<std::string> monstersHere;  // seen in the last room display
@@ -247,7 +249,6 @@ struct Visit {
   int moveDir = 0;                        // the move just sent, 1-6
   bool moveFailed = false;
   std::vector<std::pair<char, std::string>> toEquip;  // 'W' / 'A' and the name
-  bool inOptions = false;
   bool boughtWeaponHere = false, boughtArmorHere = false;
   std::string pendingWeapon, attackWith;
   int pendingWeaponIndex = 0, pendingArmorIndex = 0;
@@ -299,10 +300,18 @@ void ReadLine(Visit& v, const std::string& line) {
     if (now == nullptr || now->description != desc) v.lost = true;
     k.visited.insert(k.room);
     k.lastSeen[k.room] = v.run->commands;
+    if (v.bolted) {
+      // Every shop of that kind stays shut for the day.
+      if (rules::RoomIn(k.room, rules::kWeaponShopRooms)) v.weaponShopsClosed = true;
+      if (rules::RoomIn(k.room, rules::kArmoryRooms)) v.armoriesClosed = true;
+      v.bolted = false;
+    }
     v.monstersHere.clear();
     if (v.refusedRoom != k.room) v.refused.clear();
     v.refusedRoom = k.room;
     v.boughtWeaponHere = v.boughtArmorHere = false;
+  } else if (line == "You try to enter but the doors are bolted Shut!") {
+    v.bolted = true;
   } else if (line == "You cannot GO that way!") {
     v.moveFailed = true;
   } else if (StartsWith(line, "You have ") && EndsWith(line, " turns left")) {
@@ -450,7 +459,6 @@ void WorldCommand(Visit& v) {
     return;
   }
   if (!v.toEquip.empty()) {
-    v.inOptions = true;
     Send(v, "O");
     return;
   }
@@ -470,7 +478,7 @@ void WorldCommand(Visit& v) {
   int dir = 0;
   int goal = 0;
   const int budgetWeapon = std::max(CheapestWeapon(run.characterClass), k.gold - kCheapestArmor);
-  if (k.weapon.empty() && v.toEquip.empty() && k.gold >= CheapestWeapon(run.characterClass) &&
+  if (k.weapon.empty() && v.toEquip.empty() && !v.weaponShopsClosed && k.gold >= CheapestWeapon(run.characterClass) &&
       ChooseWeapon(run.characterClass, budgetWeapon, k.refusedWeapons) != 0) {
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kWeaponShopRooms); }, dir);
     if (goal != 0 && k.turns < 30) goal = 0;
@@ -483,7 +491,7 @@ void WorldCommand(Visit& v) {
     Send(v, "A");
     return;
   }
-  if (goal == 0 && k.armor.empty() && k.gold >= kCheapestArmor) {
+  if (goal == 0 && k.armor.empty() && !v.armoriesClosed && k.gold >= kCheapestArmor) {
     int distance = 0;
     goal = StepToward(*v.map, k.room, [](int n) { return rules::RoomIn(n, rules::kArmoryRooms); }, dir, &distance);
     if (goal != 0 && (distance > 25 || k.turns < 2 * distance)) goal = 0;
@@ -533,7 +541,11 @@ bool Answer(Visit& v, const std::string& tail) {
   const int cls = run.characterClass;
   auto is = [&](const char* p) { return EndsWith(tail, p); };
 
-  if (is("(-*-)")) return Send(v, " "), true;
+  if (is("(-*-)")) {
+    // The key rubs the marker out again: the next text starts the line.
+    if (EndsWith(v.screen, "(-*-)")) v.screen.erase(v.screen.size() - 5);
+    return Send(v, " "), true;
+  }
   // New character.
   if (is("(B)bs name or an (A)lias?")) return Send(v, "B"), true;
   if (is("see the Instructions? [Y/N]:")) return Send(v, "N"), true;
@@ -661,7 +673,6 @@ bool Answer(Visit& v, const std::string& tail) {
   // Options and equipping.
   if (is("Command: [E, K, L, U, S, M, Y, Q]:")) {
     if (!v.toEquip.empty()) return Send(v, "E"), true;
-    v.inOptions = false;
     return Send(v, "Q"), true;
   }
   if (is("anged Weapon, or (Q)uit")) {
