@@ -2,16 +2,19 @@
 // prints one table. Absolute times differ from machine to machine, so the
 // visit is given as a ratio to the floor measured in the same run.
 //   door_bench --door DOOR_GAME --floor FLOOR_WRITER --game GAME_DIR
-//              [--runs N] [--idle-seconds S]
+//              [--runs N] [--idle-seconds S] [--before OLDER_DOOR_GAME]
 // GAME_DIR is a built game directory (the starter world); it is copied for
 // every run and never changed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <netinet/in.h>
+#include <linux/tcp.h>  // tcp_info with the data segments sent
 #include <pty.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -49,7 +52,7 @@ std::string WalkKeys() {
 const std::string kOtherPrefix = "zz-bench-other-";
 
 struct Options {
-  std::string door, floor, game;
+  std::string door, floor, game, before;
   int runs = 25;
   double idleSeconds = 5;
 };
@@ -507,6 +510,349 @@ void Row(const std::string& measure, const std::string& value, const std::string
   std::printf("  %-46s %-28s %-18s %s\n", measure.c_str(), value.c_str(), goal.c_str(), verdict.c_str());
 }
 
+// ------------------------------------------------------------ the wire
+//
+// A caller who types each key only once the door waits for it, as a caller
+// at a prompt does: a visit of segments, a segment being what the door
+// sends between two waits for a key. The door counts as waiting once it
+// sits in poll() with the idle limit's time-out (DOOR_IDLE_LIMIT is set far
+// above every other wait of the door's).
+
+enum class Line { Pipe, Pty, Socket };
+const char* LineName(Line l) {
+  switch (l) {
+    case Line::Pipe: return "a pipe";
+    case Line::Pty: return "a pseudo-terminal";
+    case Line::Socket: return "a telnet socket (TCP_NODELAY)";
+  }
+  return "?";
+}
+
+const char* const kIdleEnv = "DOOR_IDLE_LIMIT=900";
+constexpr long kIdleWaitMsAbove = 600000;
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// True while `pid` waits in poll() (or ppoll) for longer than any wait but
+// the one for a key.
+bool WaitsForKey(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fds, nfds, timeout;
+  if (!(in >> number >> fds >> nfds >> timeout)) return false;
+  if (number != "7" && number != "271") return false;
+  if (number == "271") return timeout != "0x0";  // ppoll: a timespec pointer
+  return std::strtol(timeout.c_str(), nullptr, 16) > kIdleWaitMsAbove;
+}
+
+// The child of `parent` (the door under strace), or `parent` when none.
+pid_t ChildOf(pid_t parent) {
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::string name = e.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream after(text.substr(close + 2));
+    std::string state;
+    long ppid = 0;
+    after >> state >> ppid;
+    if (ppid == parent) return static_cast<pid_t>(std::atol(name.c_str()));
+  }
+  return parent;
+}
+
+// A connected TCP pair on the loopback: the caller's end and the door's.
+void TcpPair(int& caller, int& door) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    Fail("cannot listen on the loopback");
+  caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (caller < 0 || connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) Fail("cannot connect");
+  door = accept(listener, nullptr, nullptr);
+  if (door < 0) Fail("accept");
+  close(listener);
+  int on = 1;
+  // A board's usual socket options.
+  setsockopt(door, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+std::string Door32Sys(int socketFd) {
+  return "2\r\n" + std::to_string(socketFd) + "\r\n38400\r\nBench\r\n1\r\nBench Caller\r\nBENCH\r\n10\r\n60\r\n1\r\n1\r\n";
+}
+
+struct WireRun {
+  double cpuMs = 0;
+  std::string output;
+  std::vector<size_t> segmentEnds;  // the output's size at each wait, and at the end
+  double firstByteMs = 0;           // from the start to the first byte
+  std::vector<double> promptMs;     // from each key to the door's next wait
+  long tcpSegments = 0;             // data segments the door's socket sent
+};
+
+// Runs argv (the door, or the floor with "@FD" for the socket's number) in
+// dir with the caller on `line`. keysAtOnce: every key at the start (the
+// floor, which does not wait).
+WireRun RunOnLine(std::vector<std::string> argv, const fs::path& dir, Line line, const std::string& keys,
+                  bool keysAtOnce, std::vector<std::string> env) {
+  int callerFd = -1;  // the bench's end: output read here, keys written here
+  int childIn = -1, childOut = -1, doorSocket = -1;
+  int keyWrite = -1;
+  if (line == Line::Pipe) {
+    int out[2], in[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(in, O_CLOEXEC) != 0) Fail("pipe");
+    callerFd = out[0];
+    childOut = out[1];
+    childIn = in[0];
+    keyWrite = in[1];
+  } else if (line == Line::Pty) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fail("openpty");
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    MakeRaw(slave);
+    callerFd = keyWrite = master;
+    childIn = childOut = slave;
+  } else {
+    TcpPair(callerFd, doorSocket);
+    keyWrite = callerFd;
+    childIn = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    childOut = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    WriteText(dir / "DOOR32.SYS", Door32Sys(doorSocket));
+    for (std::string& a : argv) {
+      if (a == "CHAIN.TXT") a = "DOOR32.SYS";
+      if (a == "@FD") a = std::to_string(doorSocket);
+    }
+  }
+  if (keysAtOnce && line == Line::Pipe) {
+    if (write(keyWrite, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) Fail("keys");
+    close(keyWrite);
+    keyWrite = -1;
+  }
+  WireRun r;
+  const double start = NowMs();
+  pid_t pid = fork();
+  if (pid < 0) Fail("fork");
+  if (pid == 0) {
+    PinToMeasuredCpu();
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(childIn, 0);
+    dup2(childOut, 1);
+    if (doorSocket >= 0) fcntl(doorSocket, F_SETFD, 0);  // inherited, as a board hands it over
+    int err = open("/dev/null", O_WRONLY);
+    dup2(err, 2);
+    for (std::string& e : env) putenv(e.data());
+    std::vector<char*> cargs;
+    for (std::string& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    execv(cargs[0], cargs.data());
+    _exit(127);
+  }
+  // The bench keeps the terminal's other side open: a terminal whose last
+  // holder closes it drops what its reader has not taken yet.
+  if (line != Line::Pty) {
+    close(childIn);
+    if (childOut != childIn) close(childOut);
+  }
+  if (keysAtOnce && line != Line::Pipe) {
+    if (write(keyWrite, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) Fail("keys");
+  }
+  fcntl(callerFd, F_SETFL, fcntl(callerFd, F_GETFL) | O_NONBLOCK);
+  pid_t watched = pid;
+  const bool traced = std::find(argv.begin(), argv.end(), "strace") != argv.end();
+  size_t nextKey = 0;
+  double keySent = 0;
+  bool waiting = false;
+  rusage usage{};
+  int status = 0;
+  auto drain = [&]() {
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = read(callerFd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      if (r.output.empty()) r.firstByteMs = NowMs() - start;
+      r.output.append(buffer, static_cast<size_t>(n));
+    }
+  };
+  for (int round = 0;; ++round) {
+    timespec nap{0, 200'000};
+    nanosleep(&nap, nullptr);
+    drain();
+    if (traced && watched == pid && round % 10 == 0) watched = ChildOf(pid);
+    if (!keysAtOnce) {
+      bool now = WaitsForKey(watched);
+      if (now && !waiting) {
+        drain();
+        r.segmentEnds.push_back(r.output.size());
+        if (keySent > 0) r.promptMs.push_back(NowMs() - keySent);
+        if (nextKey < keys.size()) {
+          if (write(keyWrite, &keys[nextKey], 1) != 1) Fail("cannot send a key");
+          ++nextKey;
+          keySent = NowMs();
+          now = false;  // the key is on its way: wait for the next wait
+        }
+      }
+      waiting = now;
+    }
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
+  }
+  drain();
+  r.segmentEnds.push_back(r.output.size());
+  if (doorSocket >= 0) {
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    if (getsockopt(doorSocket, IPPROTO_TCP, TCP_INFO, &info, &len) == 0) r.tcpSegments = info.tcpi_data_segs_out;
+    close(doorSocket);
+  }
+  if (keyWrite >= 0 && keyWrite != callerFd) close(keyWrite);
+  if (line == Line::Pty) close(childIn);
+  close(callerFd);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("a run on " + std::string(LineName(line)) + " did not end normally");
+  r.cpuMs = CpuMs(usage);
+  return r;
+}
+
+std::string DoorEnvSeed() { return "DOOR_SEED=7"; }
+
+WireRun DoorOnLine(const std::string& door, const Options& o, const fs::path& root, Line line, fs::path* left = nullptr,
+                   const std::string& strace = {}) {
+  fs::path dir = NewGameDir(root, o.game);
+  WriteText(dir / "CHAIN.TXT", DropFile(false, false));
+  std::vector<std::string> argv = {door, "CHAIN.TXT"};
+  if (!strace.empty())
+    argv = {"/usr/bin/env", "strace", "-y", "-o", strace, "-e", "trace=write,writev,sendto,sendmsg", door, "CHAIN.TXT"};
+  WireRun r = RunOnLine(argv, dir, line, WalkKeys(), false, {DoorEnvSeed(), kIdleEnv});
+  if (left != nullptr) *left = dir;
+  return r;
+}
+
+// The floor of the wire: the files read once, each segment in one write,
+// then the files the visit changed saved durably.
+WireRun FloorOnLine(const Options& o, const fs::path& root, Line line, const fs::path& transcript,
+                    const fs::path& segments, const fs::path& saved) {
+  fs::path dir = NewGameDir(root, o.game);
+  WriteText(dir / "CHAIN.TXT", DropFile(false, false));
+  std::vector<std::string> argv = {o.floor, transcript.string(), "--segments", segments.string(), saved.string()};
+  if (line == Line::Socket) argv.push_back("@FD");
+  return RunOnLine(argv, dir, line, WalkKeys(), true, {});
+}
+
+// The files of `after` that are new or differ from `before`, copied to `to`.
+void CopyChanged(const fs::path& before, const fs::path& after, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& e : fs::directory_iterator(after)) {
+    std::string name = e.path().filename().string();
+    std::ifstream a(e.path(), std::ios::binary), b(before / name, std::ios::binary);
+    std::string x((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    std::string y((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    if (!fs::exists(before / name) || x != y) fs::copy(e.path(), to / name);
+  }
+}
+
+// Writes to the caller's line in strace's record (-y names each descriptor's
+// file: a pipe, a terminal or a socket is the caller's, a file a save).
+long CallerWrites(const fs::path& trace) {
+  std::ifstream in(trace);
+  std::string line;
+  long writes = 0;
+  while (std::getline(in, line)) {
+    size_t open = line.find('<');
+    if (open == std::string::npos || line.find("resumed") != std::string::npos) continue;
+    std::string what = line.substr(open + 1, 8);
+    if (what.rfind("pipe:", 0) == 0 || what.rfind("/dev/pts", 0) == 0 || what.rfind("socket:", 0) == 0 ||
+        what.rfind("TCP", 0) == 0)
+      ++writes;
+  }
+  return writes;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void WireRows(const Options& o, const fs::path& root) {
+  std::printf("\nThe wire: a caller who types each key once the door waits for it; a segment is what the\n"
+              "door sends between two waits. The floor writes each segment in one write, then saves the\n"
+              "files the visit changed durably (each new file flushed and renamed, the directory flushed).\n\n");
+  Row("measure", "value", "goal", "");
+  for (Line line : {Line::Pipe, Line::Pty, Line::Socket}) {
+    fs::path left;
+    WireRun first = DoorOnLine(o.door, o, root, line, &left);
+    fs::path transcript = root / "wire-transcript.out", segments = root / "wire-segments.txt";
+    fs::path saved = root / ("wire-saved-" + std::to_string(static_cast<int>(line)));
+    WriteText(transcript, first.output);
+    std::string ends;
+    for (size_t e : first.segmentEnds) ends += std::to_string(e) + "\n";
+    WriteText(segments, ends);
+    CopyChanged(o.game, left, saved);
+    const size_t segs = first.segmentEnds.size();
+
+    std::vector<double> door, floor, prompts, firstBytes;
+    long tcp = 0;
+    for (int i = 0; i < o.runs; ++i) {
+      WireRun d = DoorOnLine(o.door, o, root, line);
+      if (d.output != first.output) Fail(std::string("the visit's output differs between runs on ") + LineName(line));
+      door.push_back(d.cpuMs);
+      firstBytes.push_back(d.firstByteMs);
+      prompts.push_back(Median(d.promptMs));
+      tcp = d.tcpSegments;
+      WireRun f = FloorOnLine(o, root, line, transcript, segments, saved);
+      if (f.output != first.output)
+        Fail("the floor writer sent other bytes on " + std::string(LineName(line)) + ": " +
+             std::to_string(f.output.size()) + " against " + std::to_string(first.output.size()));
+      floor.push_back(f.cpuMs);
+    }
+    double ratio = MedianRatio(door, floor);
+    std::string name = LineName(line);
+    Row("segments of the visit on " + name, std::to_string(segs) + " (" + std::to_string(first.output.size()) + " bytes)", "-", "");
+    Row("  visit CPU against the wire's floor", Fixed(ratio, 2) + "x (" + Fixed(Least(door), 1) + " / " + Fixed(Least(floor), 1) + " ms)",
+        line == Line::Socket ? "-" : "within 1.50x", line == Line::Socket ? "" : ratio <= 1.5 ? "ok" : "OVER");
+    fs::path trace = root / "wire-strace.out";
+    if (system("command -v strace >/dev/null 2>&1") == 0) {
+      DoorOnLine(o.door, o, root, line, nullptr, trace.string());
+      double perSegment = static_cast<double>(CallerWrites(trace)) / static_cast<double>(segs);
+      Row("  writes to the caller per segment", Fixed(perSegment, 2), "at most 1.50", perSegment <= 1.5 ? "ok" : "OVER");
+    }
+    if (line == Line::Socket) {
+      double perSegment = static_cast<double>(tcp) / static_cast<double>(segs);
+      Row("  TCP segments per segment", Fixed(perSegment, 2) + " (" + std::to_string(tcp) + ")", "at most 1.50",
+          perSegment <= 1.5 ? "ok" : "OVER");
+    }
+    std::string firstByte = Fixed(Median(firstBytes), 2) + " ms", prompt = Fixed(Median(prompts), 2) + " ms";
+    std::string goal = "-", firstVerdict, promptVerdict;
+    if (!o.before.empty()) {
+      std::vector<double> beforeFirst, beforePrompt;
+      for (int i = 0; i < o.runs; ++i) {
+        WireRun b = DoorOnLine(o.before, o, root, line);
+        beforeFirst.push_back(b.firstByteMs);
+        beforePrompt.push_back(Median(b.promptMs));
+      }
+      double bf = Median(beforeFirst), bp = Median(beforePrompt);
+      firstByte += " (before: " + Fixed(bf, 2) + ")";
+      prompt += " (before: " + Fixed(bp, 2) + ")";
+      goal = "no later";
+      // Within the bench's own sampling step (0.2 ms) counts as the same.
+      firstVerdict = Median(firstBytes) <= bf + 0.2 ? "ok" : "LATER";
+      promptVerdict = Median(prompts) <= bp + 0.2 ? "ok" : "LATER";
+    }
+    Row("  first byte after start (median)", firstByte, goal, firstVerdict);
+    Row("  prompt after a key (median)", prompt, goal, promptVerdict);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -517,15 +863,17 @@ int main(int argc, char** argv) {
     if (key == "--door") o.door = value;
     else if (key == "--floor") o.floor = value;
     else if (key == "--game") o.game = value;
+    else if (key == "--before") o.before = value;
     else if (key == "--runs") o.runs = std::max(1, std::atoi(value.c_str()));
     else if (key == "--idle-seconds") o.idleSeconds = std::max(0.5, std::atof(value.c_str()));
     else Fail("unknown option " + key);
   }
   if (o.door.empty() || o.floor.empty() || o.game.empty())
-    Fail("usage: door_bench --door DOOR_GAME --floor FLOOR_WRITER --game GAME_DIR [--runs N] [--idle-seconds S]");
+    Fail("usage: door_bench --door DOOR_GAME --floor FLOOR_WRITER --game GAME_DIR [--runs N] [--idle-seconds S] [--before OLDER_DOOR_GAME]");
   o.door = fs::absolute(o.door).string();
   o.floor = fs::absolute(o.floor).string();
   o.game = fs::absolute(o.game).string();
+  if (!o.before.empty()) o.before = fs::absolute(o.before).string();
 
   ChooseCpus();
   Scratch scratch;
@@ -555,9 +903,9 @@ int main(int argc, char** argv) {
     Row("opens per move", "n/a (no strace)", "at most 1", "");
   } else {
     double opens = static_cast<double>(calls["openat"] + calls["open"]) / kMoves;
-    double other = static_cast<double>(calls["total"] - bytesOut) / kMoves;
+    double all = static_cast<double>(calls["total"]) / kMoves;
     Row("opens per move", Fixed(opens, 2), "at most 1", opens <= 1 ? "ok" : "OVER");
-    Row("system calls per move beyond 1 write per byte", Fixed(other, 1), "-", "");
+    Row("system calls per move (" + std::to_string(bytesOut) + " bytes sent)", Fixed(all, 1), "-", "");
   }
 
   // The same visit in a game directory of 8,000 more entries, every game
@@ -581,5 +929,7 @@ int main(int argc, char** argv) {
   Row("idle: wake-ups in " + Fixed(o.idleSeconds, 0) + " s at each of " + std::to_string(idle.prompts) + " prompts",
       std::to_string(idle.wakeUps) + " (CPU ticks " + std::to_string(idle.ticks) + ")", "0",
       idle.wakeUps == 0 ? "ok" : "OVER");
+
+  WireRows(o, scratch.root);
   return 0;
 }

@@ -5,12 +5,19 @@
 # (as ratios), opens and system calls per move (with strace), the visit in a
 # big directory of names in another case, peak memory and idle wake-ups.
 # Not run by CI.
-#   bench/visit_bench.sh [RUNS] [IDLE_SECONDS]   (default 25 runs, 5 s)
+# Then the wire: a caller who types each key once the door waits, on a
+# pipe, a pseudo-terminal and a telnet socket, against the floor of one
+# write per segment and the durable save; with OLDER_DOOR_GAME (a door_game
+# built from an earlier commit) the first byte and the prompt after a key
+# are compared with it.
+#   bench/visit_bench.sh [RUNS] [IDLE_SECONDS] [OLDER_DOOR_GAME]   (default 25 runs, 5 s)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-25}
 idle=${2:-5}
+before=()
+if [[ -n "${3:-}" ]]; then before=(--before "$(realpath "$3")"); fi
 build=build-bench
 
 scripts/install-deps.sh
@@ -28,4 +35,4 @@ trap 'rm -rf "$scratch"' EXIT
 # is there already.
 : > "$scratch/game/door.log"
 "$build"/bench/door_bench --door "$build/game/door_game" --floor "$build/bench/floor_writer" \
-  --game "$scratch/game" --runs "$runs" --idle-seconds "$idle"
+  --game "$scratch/game" --runs "$runs" --idle-seconds "$idle" "${before[@]}"

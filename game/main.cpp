@@ -3,6 +3,7 @@
 #include "door/base/command_line.h"
 #include "door/io/output.h"
 #include "door/session/runtime.h"
+#include "game/visit/game_check.h"
 #include "game/visit/visit.h"
 
 namespace {
@@ -19,7 +20,12 @@ int main(int argc, char** argv) {
                "the caller's drop file.",
                "door_game"};
   std::string dropFile;
+  bool check = false;
+  app.add_flag("--check", check,
+               "check the game directory named in place of DROPFILE (else the current one) as a visit\n"
+               "reads it, list what is wrong and change nothing; exit 0 when a visit would start");
   if (int code = ParseDoorCommandLine(app, dropFile, argc, argv); code >= 0) return code;
+  if (check) return CheckGameDirectory(dropFile);
   if (dropFile.empty()) return NoDropFile(app);
   char* args[] = {argv[0], dropFile.data(), nullptr};
   RunDoorProgram(Visit, 2, args);

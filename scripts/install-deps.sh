@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   libgtest-dev googletest libgmock-dev      # the tests
   socat inetutils-telnetd inetutils-telnet  # serial and telnet tests
-  dpkg-dev fakeroot lintian                 # the Debian package's test (cpack, dpkg-deb, lintian)
+  dpkg-dev lintian                          # the Debian package's test (cpack's dependency list, lintian)
   strace                                    # bench/visit_bench.sh: system calls per move
   clang libclang-rt-dev                     # the fuzz targets (libFuzzer), scripts/fuzz.sh
 )

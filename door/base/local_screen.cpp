@@ -24,11 +24,8 @@ bool gLocalOutputBroken = false;
 constexpr double kDefaultStallLimit = 30.0;
 double gStallLimit = kDefaultStallLimit;
 
-// A caller who waits this long at most for the last bytes to be taken.
-constexpr double kDrainSeconds = 1.0;
 
 std::string& gPending = *new std::string;
-bool gExitStepAdded = false;
 
 // Standard output as it was when last looked at, and the descriptor the
 // screen is written through: a file of its own opened on the same pipe or
@@ -107,10 +104,9 @@ void StartLocalScreen() {
 void SetWriteStallLimit(double seconds) { gStallLimit = seconds >= 0 ? seconds : kDefaultStallLimit; }
 
 void LocalQueue(const char* bytes, size_t count) {
-  if (!gExitStepAdded) {
-    gExitStepAdded = true;
-    AddExitStep(FinishLocalScreen);
-  }
+  // Whatever way the program ends, what gathered goes out (once added, the
+  // step stays until the exit steps run).
+  if (gPending.empty()) AddExitStep(FinishLocalScreen);
   gPending.append(bytes, count);
 }
 
@@ -131,7 +127,7 @@ void FinishLocalScreen() {
   LocalFlush();
   // Where the screen is the caller's line, the caller reads the last lines
   // before the board takes the line back.
-  if (!gDoor.remoteCaller && !gLocalOutputBroken) WaitUntilTaken(STDOUT_FILENO, kDrainSeconds);
+  if (!gDoor.remoteCaller && !gLocalOutputBroken) WaitUntilTaken(STDOUT_FILENO, kLastBytesWaitSeconds);
 }
 
 void LocalWrite(std::string_view text) { LocalPutBytes(text.data(), text.size()); }

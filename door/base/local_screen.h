@@ -21,8 +21,8 @@ void LocalPutBytes(const char* bytes, size_t count);  // LocalQueue + LocalFlush
 void SetWriteStallLimit(double seconds);
 
 // The last flush, then (where standard output is the caller's line) a wait
-// of at most a second until the caller has taken every byte. An exit step,
-// also run by ConsoleRestore before the terminal's modes go back.
+// of at most a second until the caller has taken every byte. An exit step;
+// ConsoleRestore flushes before the terminal's modes go back, too.
 void FinishLocalScreen();
 
 // Text for the sysop alone (drop-file errors, "No Carrier", maintenance

@@ -60,11 +60,11 @@ void AddExitStep(void (*step)()) {
   if (gExitStepCount < kMaxExitSteps) gExitSteps[gExitStepCount++] = step;
 }
 
-void SetEndProgramHookForTests(void (*hook)(int code)) { gEndHook = hook; }
+void SetEndProgramHook(void (*hook)(int code)) { gEndHook = hook; }
 
 void EndProgram(int code) {
   if (gEndHook != nullptr) {
-    // The fuzz targets go on with the next input instead of ending.
+    // The fuzz targets and the check go on instead of ending.
     RunExitSteps();
     gEndHook(code);
   }

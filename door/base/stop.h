@@ -10,9 +10,10 @@ void AddExitStep(void (*step)());
 // the program with the given exit code.
 [[noreturn]] void EndProgram(int code);
 
-// For the fuzz targets only: EndProgram runs the exit steps and then calls
-// the hook (which throws) instead of ending the process.
-void SetEndProgramHookForTests(void (*hook)(int code));
+// For the fuzz targets and door_game --check, which go on after a stop:
+// EndProgram runs the exit steps and then calls the hook (which throws)
+// instead of ending the process. nullptr ends the process again.
+void SetEndProgramHook(void (*hook)(int code));
 
 // Installs the handlers of SIGHUP, SIGTERM and SIGINT (and ignores SIGPIPE).
 // Idempotent.

@@ -29,6 +29,10 @@ enum class WireResult {
 WireResult WriteToLine(const WireLine& line, const char* bytes, size_t count, double stallSeconds,
                        bool (*waitHook)(double deadline) = nullptr);
 
+// How long a program's end waits at most for its caller's line to take the
+// last bytes.
+inline constexpr double kLastBytesWaitSeconds = 1.0;
+
 // Waits until the reader at the other end of `fd` has taken everything
 // written (a terminal's output queue, a socket's send queue, a pipe's
 // unread bytes), at most `seconds`, or until a stop signal. A line whose

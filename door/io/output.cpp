@@ -33,12 +33,16 @@ int HexDigitValue(char c) {
 // once this much has gathered.
 constexpr size_t kFlushAt = 4096;
 size_t gGathered = 0;
+bool gStarted = false;
 
 void Gather(std::string_view bytes) {
   if (gDoor.remoteCaller) SerialSendBytes(bytes.data(), bytes.size(), gDoor.serialPort);
   LocalQueue(bytes.data(), bytes.size());
   gGathered += bytes.size();
-  if (gGathered < kFlushAt) return;
+  // The very first bytes go at once: the caller sees the door start as soon
+  // as before.
+  if (gGathered < kFlushAt && gStarted) return;
+  gStarted = true;
   FlushOutput();
   CheckCarrier();
 }

@@ -241,7 +241,7 @@ void ConsoleStart() {
 void ConsoleRestore() {
   // What is still gathered goes out as the door sends it, before output
   // processing comes back.
-  FinishLocalScreen();
+  LocalFlush();
   // Reverse order: stdin and stdout may be the same terminal.
   if (gOutSaved) {
     // At once, not after draining: a stalled reader would never let the

@@ -39,8 +39,6 @@ constexpr double kSendWaitSeconds = 30.0;
 // wait for input it is asked at once. A failed write is noticed at once.
 constexpr int kBytesBetweenChecks = 256;
 constexpr double kSecondsBetweenChecks = 0.1;
-// At the end the caller waits this long at most for the last bytes to go.
-constexpr double kDrainSeconds = 1.0;
 
 int portTable[kPortCount] = {1016, 760, 1000, 744};
 std::string portDevice[kPortCount] = {kPresetDevice[0], kPresetDevice[1], kPresetDevice[2],
@@ -279,7 +277,7 @@ bool CarrierLost(int) {
 void CloseSerial() {
   if (!serialOpen) return;
   SerialFlush();
-  if (!lineGone) WaitUntilTaken(lineFd, kDrainSeconds);
+  if (!lineGone) WaitUntilTaken(lineFd, kLastBytesWaitSeconds);
   serialOpen = false;
   if (lineIsTerminal) tcsetattr(lineFd, TCSANOW, &savedSetting);
   close(lineFd);

@@ -23,8 +23,6 @@ constexpr uint8_t kWill = 251;
 constexpr uint8_t kDont = 254;
 // A connection that takes this long to accept a byte has no caller left.
 constexpr double kSendWaitSeconds = 30.0;
-// At the end the caller waits this long at most for the last bytes to go.
-constexpr double kDrainSeconds = 1.0;
 
 int socketFd = -1;
 bool gone = false;
@@ -168,7 +166,7 @@ int TelnetPollFd() { return socketFd; }
 void CloseTelnetLine() {
   if (socketFd < 0) return;
   TelnetFlush();
-  if (!gone) WaitUntilTaken(socketFd, kDrainSeconds);
+  if (!gone) WaitUntilTaken(socketFd, kLastBytesWaitSeconds);
   close(socketFd);
   socketFd = -1;
 }

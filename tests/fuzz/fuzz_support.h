@@ -30,7 +30,7 @@ inline const std::string& Setup() {
     if (chdir(made.c_str()) != 0) abort();
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, 1);
-    SetEndProgramHookForTests(ThrowEnd);
+    SetEndProgramHook(ThrowEnd);
     return made;
   }();
   return dir;
