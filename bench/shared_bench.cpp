@@ -238,9 +238,9 @@ bool Reap(Node& node) {
 }
 
 // Plays every node to its end, all at once. A caller pauses a random time
-// (the same in every run) between a prompt and the next key; after the
-// last key its line is dropped, so a node that got out of step with its
-// keys ends too.
+// (from a generator seeded with the run's number) between a prompt and the
+// next key; after the last key its line is dropped, so a node that got out
+// of step with its keys ends too.
 void Play(std::vector<Node>& nodes, double thinkMs, unsigned seed) {
   std::mt19937 pauses(seed);
   std::uniform_real_distribution<double> pause(0, 2 * thinkMs / 1000.0);
