@@ -341,3 +341,110 @@ TEST(SharedPlay, ACallerAloneSeesTheSameBytesAsInOneAtATimePlay) {
 }
 
 }  // namespace
+
+// A player fight in shared play: the caller lying in the square (not
+// playing) in slot 3, worth 500 gold and a RUBY SWORD, one blow from death.
+struct SleepingVictim : SharedGame {
+  SleepingVictim() : SharedGame({"TESTER", "OTHER", "VICTIM"}) {
+    for (int i = 0; i < 2; ++i) {
+      game.world.users[i].hitPoints = 60;
+      game.world.users[i].maxHitPoints = 60;
+      game.world.users[i].weapons[1] = WeaponRecord{"DAGGER", "FTMC", 0, 0, 4, 0, 1};
+      game.world.users[i].equippedWeapon = "DAGGER";
+      game.world.users[i].weaponDamage = 4;
+    }
+    CharacterRecord& v = game.world.users[2];
+    v.gold = 500;
+    v.hitPoints = 1;
+    v.weapons[1] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 0, 1, 0, 1};
+    v.equippedWeapon = "RUBY SWORD";
+    v.weaponDamage = 1;
+    Write();
+  }
+  int Gold() const {
+    int gold = 0;
+    for (const CharacterRecord& c : ReadUsers(dir())) gold += c.gold;
+    return gold;
+  }
+};
+
+// Attacks slot 3; true when the fight began (its first choice is asked).
+bool AttackVictim(Node& node) {
+  node.Send("A");
+  EXPECT_TRUE(node.WaitFor("Do you wish to Attack a User? [Y/N]:  ")) << Printable(node.transcript());
+  node.Send("Y3\r");
+  for (int i = 0; i < 100; ++i) {
+    if (node.WaitFor("run?", 0.1)) return true;
+    if (node.WaitFor(kPrompt, 0.1)) return false;
+  }
+  ADD_FAILURE() << Printable(node.transcript());
+  return false;
+}
+
+// Fights on until the fight is over and the command prompt is back.
+void FightToTheEnd(Node& node) {
+  for (int round = 0; round < 40; ++round) {
+    node.Send("F");
+    for (int i = 0; i < 100; ++i) {
+      if (node.WaitFor("run?", 0.1)) break;
+      if (node.WaitFor(kPrompt, 0.1)) return;
+    }
+  }
+  ADD_FAILURE() << Printable(node.transcript());
+}
+
+TEST(SharedPlay, TwoCallersAttackingOnePlayerWinHisGoldAndSwordOnce) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  auto b = g.InWorld("OTHER");
+  ASSERT_TRUE(AttackVictim(*a));
+  const bool bothFight = AttackVictim(*b);
+  FightToTheEnd(*a);
+  if (bothFight) FightToTheEnd(*b);
+  EXPECT_EQ(Count(a->transcript() + b->transcript(), "You Find 500 Gold Pieces!"), 1)
+      << Printable(a->transcript() + b->transcript());
+  Leave(*a);
+  Leave(*b);
+  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFight) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  ASSERT_TRUE(AttackVictim(*a));
+  Node victim(g.Caller("VICTIM"));
+  victim.Send(kPad + "E" + kPad);
+  // Had he come in, he would leave his sword in the square mid-fight.
+  if (victim.WaitFor(kPrompt, 10)) {
+    victim.Send("LRUBY SWORD\r");
+    victim.WaitFor(kPrompt);
+    Leave(victim);
+  } else {
+    EXPECT_NE(victim.transcript().find("Your character is already playing on another node."), std::string::npos)
+        << Printable(victim.transcript());
+    victim.Finish(20);
+  }
+  FightToTheEnd(*a);
+  Leave(*a);
+  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+}
+
+TEST(SharedPlay, DailyMaintenanceDuringAFightKeepsTheNewTurnsOfThePlayerFought) {
+  SleepingVictim g;
+  auto a = g.InWorld("TESTER");
+  ASSERT_TRUE(AttackVictim(*a));
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = g.dir();
+  maint.timeoutSeconds = 20;
+  RunResult m = harness::Run(maint);
+  ASSERT_EQ(m.exitCode, 0) << m.transcript << m.errors;
+  ASSERT_EQ(ReadUsers(g.dir())[2].turnsLeft, 150);
+  FightToTheEnd(*a);
+  Leave(*a);
+  const CharacterRecord victim = ReadUsers(g.dir())[2];
+  EXPECT_EQ(victim.turnsLeft, 150);
+  EXPECT_EQ(victim.gold, 0);
+}

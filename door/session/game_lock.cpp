@@ -129,6 +129,7 @@ void LockGameForCaller() {
       if (!JoinAsCaller())
         RefuseAndEnd("^C4The game is in use on another node.  Please try again in a few minutes."_c, 0);
       TakeGameLockForStep();
+      RemoveUnlistedNewFiles();
       return;
     }
   }

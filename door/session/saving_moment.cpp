@@ -246,18 +246,26 @@ void CommitStaged(Moment& moment) {
   std::string listing = "KESTRELBY SAVE " + id + "\n";
   for (size_t i = 0; i < moment.files.size(); ++i)
     listing += relative(newPaths[i]) + "\t" + relative(moment.files[i].path) + "\n";
-  std::vector<std::string> written = {commitPath};
+  // A shared-play step of one file writes no list: what a stop between
+  // its write and its rename leaves is cleared when the next caller joins
+  // (RemoveUnlistedNewFiles), which spares every such step two changes of
+  // the directory.
+  const bool listed = moment.flush || moment.files.size() > 1;
+  std::vector<std::string> written;
+  if (listed) written.push_back(commitPath);
   int commitFd = -1;
   auto stop = [&](const std::string& name, int err, const char* what) {
     if (commitFd >= 0) close(commitFd);
     AbandonAndStop(written, name, err, what);
   };
-  if (int err = StartCommitFile(commitPath, listing, commitFd))
-    stop(kSavingCommitFile, err, "cannot write the commit file");
+  if (listed) {
+    if (int err = StartCommitFile(commitPath, listing, commitFd))
+      stop(kSavingCommitFile, err, "cannot write the commit file");
+  }
 
   // One file needs no end line: its rename is all or nothing by itself.
   if (moment.files.size() == 1) {
-    close(commitFd);
+    if (commitFd >= 0) close(commitFd);
     commitFd = -1;
     const StagedFile& f = moment.files.front();
     written.push_back(newPaths.front());
@@ -265,7 +273,7 @@ void CommitStaged(Moment& moment) {
       stop(f.name, err, "cannot write the new file");
     if (int err = RenameOver(newPaths.front(), f.path)) stop(f.name, err, "cannot put the new file in place");
     if (moment.flush) SyncDirectory(ParentOf(f.path));
-    if (Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
+    if (listed && Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
     NoteDirectoryChange(f.path);
     return;
   }
@@ -420,6 +428,11 @@ bool FinishInterruptedSave(const std::string& dir) {
     SyncDirectory(ParentOf(commitPath));
   }
   return complete;
+}
+
+void RemoveUnlistedNewFiles(const std::string& dir) {
+  std::string base = dir.empty() ? "." : dir;
+  if (!Exists(JoinPath(base, kSavingCommitFile))) RemoveStrays(base);
 }
 
 void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }

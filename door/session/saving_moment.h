@@ -24,7 +24,8 @@
 //      directory (the renames are done for sure);
 //   4. removes the commit file.
 // A moment of one file skips step 2: its rename is all or nothing by
-// itself. A file's flush makes its data and, on the journalling file systems
+// itself (a shared-play step of one file, unflushed, skips 0 and 4 too).
+// A file's flush makes its data and, on the journalling file systems
 // Linux boards use (ext4, XFS, btrfs), its name lasting, so the new files and
 // the commit file are there for sure once flushed; renames are changes of
 // the directory alone, hence its one flush before the commit file goes.
@@ -65,6 +66,10 @@ bool SavingMomentOpen();
 // Completes or removes what an interrupted moment left in `dir`. Returns
 // true when a commit file was carried out.
 bool FinishInterruptedSave(const std::string& dir = ".");
+// Shared play's one-file steps write no commit file; a node stopped inside
+// one may leave its new file. A caller joining shared play (with the lock,
+// after FinishInterruptedSave) lists the directory once and removes them.
+void RemoveUnlistedNewFiles(const std::string& dir = ".");
 
 // The file layer's side of a moment (used by door/session/files.cpp).
 // Stages the whole new contents of `name` (a one-file moment when none is

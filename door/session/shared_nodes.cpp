@@ -23,6 +23,7 @@ constexpr size_t kAliasLength = 25;
 
 int gFd = -1;
 int gSlot = 0;
+int gOpponentSlot = 0;
 
 off_t SlotAt(int slot) { return kSlotsAt + kSlotSize * (slot - 1); }
 
@@ -135,6 +136,19 @@ bool ClaimCharacterSlot(int slot) {
 }
 
 int ClaimedSlot() { return gSlot; }
+
+bool HoldOpponentSlot(int slot) {
+  if (gFd < 0 || slot < 1 || slot > kNodeSlots || slot == gSlot) return false;
+  if (!SetLock(F_WRLCK, SlotAt(slot), kSlotSize)) return false;
+  gOpponentSlot = slot;
+  return true;
+}
+
+void LetGoOpponentSlot() {
+  if (gOpponentSlot == 0) return;
+  SetLock(F_UNLCK, SlotAt(gOpponentSlot), kSlotSize);
+  gOpponentSlot = 0;
+}
 
 bool SlotPlaying(int slot) {
   if (slot < 1 || slot > kNodeSlots) return false;

@@ -43,6 +43,11 @@ bool JoinAsSoleUser();
 // another node plays it. One slot per node.
 bool ClaimCharacterSlot(int slot);
 int ClaimedSlot();
+// The slot of a player this node is fighting, held as a playing node's is,
+// so that nobody else plays or fights him until the fight's save is done;
+// false when another node holds it.
+bool HoldOpponentSlot(int slot);
+void LetGoOpponentSlot();
 // True when a node (this one included) plays the character of `slot`.
 bool SlotPlaying(int slot);
 // True when a node other than this one plays any character.

@@ -65,6 +65,27 @@ Record* SlotNamed(Table1<Record, N>& slots, const std::string& name) {
   return nullptr;
 }
 
+template <typename T>
+void TakeChange(const T& before, const T& after, T& now) {
+  if (!(after == before)) now = after;
+}
+
+void TakeFightChanges(const CharacterRecord& before, const CharacterRecord& after, CharacterRecord& now) {
+  TakeChange(before.experience, after.experience, now.experience);
+  TakeChange(before.hitPoints, after.hitPoints, now.hitPoints);
+  TakeChange(before.gold, after.gold, now.gold);
+  TakeChange(before.equippedArmorWeight, after.equippedArmorWeight, now.equippedArmorWeight);
+  TakeChange(before.equippedWeaponWeight, after.equippedWeaponWeight, now.equippedWeaponWeight);
+  TakeChange(before.armorModifier, after.armorModifier, now.armorModifier);
+  TakeChange(before.weaponDamage, after.weaponDamage, now.weaponDamage);
+  TakeChange(before.weaponBonus, after.weaponBonus, now.weaponBonus);
+  TakeChange(before.armorClass, after.armorClass, now.armorClass);
+  TakeChange(before.equippedWeapon, after.equippedWeapon, now.equippedWeapon);
+  TakeChange(before.equippedArmor, after.equippedArmor, now.equippedArmor);
+  TakeChange(before.weapons, after.weapons, now.weapons);
+  TakeChange(before.armors, after.armors, now.armors);
+}
+
 void FightPlayer(Snapshot& players, int room) {
   if (!AskYesNo("^CFDo you wish to Attack a User? [Y/N]:  "_c)) return;
   SendText("^C9Enter User Number:  "_c);
@@ -75,7 +96,7 @@ void FightPlayer(Snapshot& players, int room) {
     Refuse();
     return;
   }
-  if (PlayingElsewhere(n)) {
+  if (!HoldPlayerForFight(n)) {
     SendLine("^C4That player is busy right now!"_c);
     return;
   }
@@ -103,6 +124,7 @@ void FightPlayer(Snapshot& players, int room) {
   o.weaponBonus = r.weaponBonus;
   o.armorClass = r.armorClass;
   o.room = Sat16(room);
+  const CharacterRecord before = r;
 
   gs.fightingMonster = 0;
   MeleeCombat(o);
@@ -140,7 +162,13 @@ void FightPlayer(Snapshot& players, int room) {
   // In shared play the world is saved at every step, the loser's record
   // with it; otherwise it waits for the end of the visit.
   if (SharedPlay()) {
-    WriteCharacterSlot(n, r);
+    // Only the fight's changes: maintenance may have changed the record
+    // during its waits (a new day's turns).
+    CharacterRecord now;
+    ReadCharacterSlot(n, now);
+    TakeFightChanges(before, r, now);
+    WriteCharacterSlot(n, now);
+    PlayerFightOver();
   } else {
     gs.foughtPlayers[n] = r;
     gs.foughtPlayerChanged[static_cast<size_t>(n - 1)] = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/character.h"
+#include "data/layouts.h"
 #include "door/base/color_text.h"
 #include "door/base/door_state.h"
 #include "door/base/stop.h"
@@ -35,7 +36,20 @@ std::vector<CharacterRecord> ReadAllSlots(PlayerRoster& roster) {
 
 }  // namespace
 
-void LoadPlayerRoster(PlayerRoster& roster) { ReadAllSlots(roster); }
+void LoadPlayerRoster(PlayerRoster& roster) {
+  // Only the four fields the roster keeps: in shared play this runs at every
+  // key after another node's step.
+  std::vector<uint8_t> bytes(kCharacterRecordSize * kPlayerSlots);
+  ReadRecords(kUsersFile, kCharacterRecordSize, 0, kPlayerSlots, bytes);
+  for (int s = 1; s <= kPlayerSlots; ++s) {
+    const auto record = std::span<const uint8_t>(bytes).subspan(
+        kCharacterRecordSize * static_cast<size_t>(s - 1), kCharacterRecordSize);
+    roster[s] = RosterEntry{StoredText(record, kCharacterLayout["bbsAlias"]),
+                            StoredText(record, kCharacterLayout["condition"]),
+                            static_cast<int16_t>(StoredNumber(record, kCharacterLayout["hitPoints"])),
+                            static_cast<int16_t>(StoredNumber(record, kCharacterLayout["location"]))};
+  }
+}
 
 void FindOrCreateCharacter() {
   std::vector<CharacterRecord> slots = ReadAllSlots(gs.playerRoster);

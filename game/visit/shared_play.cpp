@@ -42,6 +42,7 @@ ChangeCounts gSeen{};
 bool gWorldLive = false;      // the tables are loaded
 bool gCharacterLive = false;  // the character is kept in line with users.dat
 bool gRosterStale = false;    // this step wrote other players' records
+bool gFightOver = false;      // the player fought is let go after this step's save
 NodePresence gShown;
 
 bool Changed(const ChangeCounts& now, const char* file) {
@@ -160,6 +161,10 @@ void EndStep() {
     ShowPresence();
   }
   CommitSavingMoment();
+  if (gFightOver) {
+    LetGoOpponentSlot();
+    gFightOver = false;
+  }
   // What this node wrote is what it holds: its own counts are not news.
   if (gCharacterLive || gWorldLive) gSeen = ReadChangeCounts();
   ReleaseGameLock();
@@ -208,6 +213,15 @@ void FinishSharedVisit() {
 }
 
 bool PlayingElsewhere(int slot) { return SharedPlay() && slot != ClaimedSlot() && SlotPlaying(slot); }
+
+bool HoldPlayerForFight(int slot) {
+  if (!SharedPlay()) return true;
+  return !PlayingElsewhere(slot) && HoldOpponentSlot(slot);
+}
+
+void PlayerFightOver() {
+  if (SharedPlay()) gFightOver = true;
+}
 
 bool AloneInGame() { return !SharedPlay() || !OtherNodesPlaying(); }
 

@@ -32,6 +32,10 @@ void FinishSharedVisit();
 
 // True when another node plays the character of `slot` now.
 bool PlayingElsewhere(int slot);
+// A player about to be fought is held for this node until the step that
+// ends the fight is saved: false when another node plays or fights him.
+bool HoldPlayerForFight(int slot);
+void PlayerFightOver();
 // No other node is playing (the reset prompt is offered only then).
 bool AloneInGame();
 
