@@ -454,7 +454,8 @@ int main(int argc, char** argv) {
       "under " + Fixed(limit, 2) + " ms", typingMs <= limit ? "ok" : "OVER");
   const double rushMs = Median(rushP99);
   Row("key to prompt, p99, " + std::to_string(o.nodes) + " with no pause / alone",
-      Fixed(Median(rushRatios), 2) + "x (" + Fixed(rushMs, 2) + " ms)", "-", "");
+      Fixed(Median(rushRatios), 2) + "x (" + Fixed(rushMs, 2) + " ms)", "under " + Fixed(limit, 2) + " ms",
+      rushMs <= limit ? "ok" : "OVER");
   const double cpuRatio = Median(cpuRatios);
   Row("lone visit CPU, shared / one at a time",
       Fixed(cpuRatio, 2) + "x (" + Fixed(Median(sharedCpu), 1) + " / " + Fixed(Median(plainCpu), 1) + " ms)",
