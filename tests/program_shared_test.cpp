@@ -215,6 +215,28 @@ TEST(SharedPlay, AVisitCutShortKeepsItsCompletedSteps) {
   EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
 }
 
+TEST(SharedPlay, AnErasedCharacterStaysErasedAndLeavesItsGearInTheWorld) {
+  SharedGame g({"TESTER", "OTHER"});
+  g.game.world.users[0].weapons[1] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 0, 6, 2, 1};
+  g.Write();
+  auto b = g.InWorld("OTHER");
+  auto a = g.InWorld("TESTER");
+  a->Send("OKY");
+  RunResult r = a->Finish(20);
+  EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript);
+  EXPECT_EQ(ReadUsers(g.dir())[0], BlankCharacter());
+  // The other node's next key no longer shows the erased caller.
+  b->Send("M ");
+  ASSERT_TRUE(b->WaitFor(kPrompt));
+  const std::string lastRoom = b->transcript().substr(b->transcript().rfind("You are "));
+  EXPECT_EQ(lastRoom.find("TESTER is here!"), std::string::npos) << Printable(lastRoom);
+  Leave(*b);
+  // The gear lies somewhere in the world, once.
+  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+  for (const WeaponRecord& w : ReadWeapons(g.dir()))
+    if (w.name == "RUBY SWORD") EXPECT_GT(w.location, 0);
+}
+
 TEST(SharedPlay, DailyMaintenanceDuringPlayGivesTheNewTurnsAtTheNextKey) {
   SharedGame g({"TESTER"});
   g.game.world.users[0].turnsLeft = 40;

@@ -149,7 +149,8 @@ void EndStep() {
     SaveIfChanged(gs.monsterOptions, gShadow.options, SaveOptions);
     SaveIfChanged(gs.messages, gShadow.messages, SaveMessages);
   }
-  if (gCharacterLive) {
+  // An erased character has nothing left to keep: its blank record stays.
+  if (gCharacterLive && !gs.character.bbsAlias.empty()) {
     // Records of other players written in this step: the roster is read
     // again at the next key.
     if (StagedBytes(kUsersFile) != nullptr) gRosterStale = true;

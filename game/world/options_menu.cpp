@@ -19,6 +19,7 @@
 #include "game/combat/target_selection.h"
 #include "game/rules.h"
 #include "game/session.h"
+#include "game/visit/shared_play.h"
 #include "game/town/message_base.h"
 #include "game/world/room_display.h"
 #include "game/world/words_of_power.h"
@@ -169,6 +170,8 @@ void ConfirmErase() {
   SaveFoughtPlayers();
   SaveWeapons(gs.weapons);
   CommitSavingMoment();
+  // In shared play the moment is part of this step, which ends here.
+  FinishSharedVisit();
   EndProgram(0);
 }
 
