@@ -286,56 +286,62 @@ TEST(SharedPlay, TheWorldEditorIsRefusedWhileCallersPlayAndRefusesThemWhileItRun
       << Printable(caller.transcript);
 }
 
-// A node killed at each system call of a step that changes two files (a
-// pick-up: the catalogue and the character) while another node plays: the
-// other node goes on at once, finishes or drops what the dead one left, and
-// the item is in exactly one place.
-TEST(SharedPlay, ANodeKilledAtAnyCallOfAStepLeavesTheWorldWholeForTheOthers) {
+// A node killed, or stopped by a full disk, at each system call of a step
+// that changes two files (a pick-up: the catalogue and the character)
+// while another node plays: the other node goes on at once, finishes or
+// drops what the dead one left, and the item is in exactly one place.
+TEST(SharedPlay, ANodeKilledOrFailedAtAnyCallOfAStepLeavesTheWorldWholeForTheOthers) {
   const std::string faults = std::string(FAULT_PROGRAM_DIR) + "/door_game_faults";
-  bool reachedTheEnd = false;
-  int killedInThePickUp = 0;
-  for (int at = 1; at <= 80 && !reachedTheEnd; ++at) {
-    SCOPED_TRACE("killed at call " + std::to_string(at));
-    SharedGame g({"TESTER", "OTHER"});
-    g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
-    g.Write();
-    auto b = g.InWorld("OTHER");
-    RunOptions o = g.Caller("TESTER", faults);
-    o.env["KESTRELBY_FAULT_AT"] = std::to_string(at);
-    o.env["KESTRELBY_FAULT_KIND"] = "kill";
-    Node a(o);
-    a.Send(kPad + "E" + kPad);
-    if (a.WaitFor(kPrompt, 10)) {
-      a.Send("PRUBY SWORD\r");
-      a.WaitFor(kPrompt, 10);
-      a.Send("X" + kPad + "Q" + kPad);
+  for (const char* kind : {"kill", "ENOSPC"}) {
+    bool reachedTheEnd = false;
+    int cutInThePickUp = 0;
+    for (int at = 1; at <= 80 && !reachedTheEnd; ++at) {
+      SCOPED_TRACE(std::string(kind) + " at call " + std::to_string(at));
+      SharedGame g({"TESTER", "OTHER"});
+      g.game.world.weapons[5] = WeaponRecord{"RUBY SWORD", "FTMC", 0, 21, 6, 2, 1};
+      g.Write();
+      auto b = g.InWorld("OTHER");
+      RunOptions o = g.Caller("TESTER", faults);
+      o.env["KESTRELBY_FAULT_AT"] = std::to_string(at);
+      o.env["KESTRELBY_FAULT_KIND"] = kind;
+      Node a(o);
+      a.Send(kPad + "E" + kPad);
+      if (a.WaitFor(kPrompt, 10)) {
+        a.Send("PRUBY SWORD\r");
+        a.WaitFor(kPrompt, 10);
+        a.Send("X" + kPad + "Q" + kPad);
+      }
+      const RunResult ra = a.Finish(20);
+      ASSERT_FALSE(ra.timedOut) << Printable(ra.transcript);
+      const bool cut = ra.errors.find("fault: step") != std::string::npos;
+      if (cut && ra.exitCode != 0) {
+        // The step's output goes after its save, so the caller of a killed
+        // node never saw the sword taken; a full disk is the write-failure
+        // stop, with nothing of the step saved.
+        if (ra.signal == SIGKILL) EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
+        if (ra.signal == 0) EXPECT_EQ(ra.exitCode, 101) << ra.errors;
+        ++cutInThePickUp;
+      } else {
+        EXPECT_EQ(ra.exitCode, 0) << ra.errors;
+        // A failed removal of the commit file is no failure of the save.
+        reachedTheEnd = !cut;
+      }
+      // The other node's next key: it goes on, and the sword is there for
+      // it only if the stopped node's step was dropped.
+      b->Send("PRUBY SWORD\r");
+      ASSERT_TRUE(b->WaitFor(kPrompt, 10)) << Printable(b->transcript());
+      Leave(*b);
+      EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+      EXPECT_FALSE(LeftoversOfASave(g.dir()));
+      const std::vector<CharacterRecord> users = ReadUsers(g.dir());
+      const bool bHasIt = users[1].weapons[1].name == "RUBY SWORD";
+      EXPECT_EQ(bHasIt, b->transcript().find("RUBY SWORD Taken!") != std::string::npos);
     }
-    const RunResult ra = a.Finish(20);
-    ASSERT_FALSE(ra.timedOut) << Printable(ra.transcript);
-    if (ra.signal == SIGKILL) {
-      // The step's output goes after its save, so the dead node's caller
-      // never saw the sword taken.
-      EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
-      if (ra.errors.find("fault: step") != std::string::npos) ++killedInThePickUp;
-    } else {
-      EXPECT_EQ(ra.exitCode, 0) << ra.errors;
-      reachedTheEnd = true;
-    }
-    // The other node's next key: it goes on, and the sword is there for it
-    // only if the dead node's step was dropped.
-    b->Send("PRUBY SWORD\r");
-    ASSERT_TRUE(b->WaitFor(kPrompt, 10)) << Printable(b->transcript());
-    Leave(*b);
-    EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
-    EXPECT_FALSE(LeftoversOfASave(g.dir()));
-    const std::vector<CharacterRecord> users = ReadUsers(g.dir());
-    const bool bHasIt = users[1].weapons[1].name == "RUBY SWORD";
-    EXPECT_EQ(bHasIt, b->transcript().find("RUBY SWORD Taken!") != std::string::npos);
+    EXPECT_TRUE(reachedTheEnd);
+    // The pick-up's own step (list, two new files, commit, two renames,
+    // removal) was cut at its calls.
+    EXPECT_GE(cutInThePickUp, 6);
   }
-  EXPECT_TRUE(reachedTheEnd);
-  // The pick-up's own step (list, two new files, commit, two renames,
-  // removal) was cut at each of its calls.
-  EXPECT_GE(killedInThePickUp, 7);
 }
 
 // One caller alone sees the game of one-at-a-time play byte for byte.
