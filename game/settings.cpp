@@ -100,6 +100,17 @@ std::string ParseNewMapTable(const toml::table& table, GameSettings& out) {
 std::string ParseBoardTable(const toml::table& board, GameSettings& out) {
   for (const auto& [key, value] : board) {
     std::string name(key.str());
+    if (name == "log_file") {
+      const auto* text = value.as_string();
+      bool fits = text != nullptr;
+      // A control byte in a path is a typing slip, and a NUL would cut it.
+      if (fits) {
+        for (char c : text->get()) fits = fits && static_cast<unsigned char>(c) >= ' ' && c != 127;
+      }
+      if (!fits) return Where(value.source()) + ": board.log_file must be a file's path in quotes, or \"\"";
+      out.boardLogFile = text->get();
+      continue;
+    }
     if (name != "sysop_level") return Where(key.source()) + ": unknown setting board." + name;
     const auto* number = value.as_integer();
     if (number == nullptr || number->get() < 0 || number->get() > 65535)
@@ -256,7 +267,15 @@ std::string WithValue(const std::string& line, const std::string& value) {
   return out;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+// A TOML basic string: quotes and backslashes escaped, as a path may hold them.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
 
 }  // namespace
 
@@ -278,6 +297,7 @@ std::string SettingsFileText(const GameSettings& settings) {
         if (table == "new_map" && key == kNewMapCodeKeys[a]) written = WithValue(line, Quoted(settings.newMapCodes[a]));
       }
       if (table == "board" && key == "sysop_level") written = WithValue(line, std::to_string(settings.sysopLevel));
+      if (table == "board" && key == "log_file") written = WithValue(line, Quoted(settings.boardLogFile));
       if (table == "nodes" && key == "shared") written = WithValue(line, settings.sharedPlay ? "true" : "false");
       if (table == "caller" && key == "charset") written = WithValue(line, Quoted(settings.callerUtf8 ? "utf-8" : "cp437"));
       if (table == "caller" && key == "time_limit") written = WithValue(line, settings.callerTimeLimit ? "true" : "false");

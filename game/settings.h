@@ -47,6 +47,9 @@ struct GameSettings {
   // DOOR.SYS and DOOR32.SYS: a caller with at least this security level on
   // the board is the sysop ([board] sysop_level).
   int sysopLevel = 255;
+  // The board's log when the drop file names none ([board] log_file): a
+  // path from the game directory or an absolute one; empty for no log.
+  std::string boardLogFile;
   // The caller's terminal ([caller] charset): code page 437 as board
   // terminals have it, or UTF-8 (DOOR_CHARSET may say otherwise for a visit).
   bool callerUtf8 = false;
@@ -106,6 +109,11 @@ inline constexpr const char* kDefaultSettingsText =
     "# DOOR.SYS and DOOR32.SYS: a caller with at least this security level is\n"
     "# the sysop (a name never is: callers choose their names).\n"
     "sysop_level = 255\n"
+    "# The board's log when the drop file names none (DOOR.SYS, DOOR32.SYS): a\n"
+    "# line when a visit starts and one when it ends are appended to this file,\n"
+    "# from the game directory or absolute. \"\" writes none; a log a CHAIN.TXT\n"
+    "# names is used instead.\n"
+    "log_file = \"\"\n"
     "\n"
     "[caller]\n"
     "# The caller's terminal: \"cp437\" (the board terminals' own) or \"utf-8\".\n"

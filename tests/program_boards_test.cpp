@@ -660,6 +660,29 @@ TEST(ProgramBoards, TimeUpBeforeTheMainMenuEndsTheVisitSavingNothing) {
   for (const std::string& name : ChangedFiles(before, Snapshot(g.dir.path()))) EXPECT_EQ(name, "door.log");
 }
 
+namespace {
+
+// The texts of the board's log lines, one per line ended by LF, each line
+// checked for its MM/DD/YY HH:MM:SS stamp, two blanks and CR LF.
+std::string LogTexts(const std::string& log) {
+  std::string texts;
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a line without CR LF: " << Printable(log.substr(at));
+      break;
+    }
+    std::string line = log.substr(at, end - at);
+    EXPECT_TRUE(std::regex_match(line.substr(0, 19), std::regex("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d  ")))
+        << line;
+    texts += line.substr(std::min<size_t>(19, line.size())) + "\n";
+    at = end + 2;
+  }
+  return texts;
+}
+
+}  // namespace
+
 // The log a CHAIN.TXT names: a line when the visit starts and one when it
 // ends, saying how; DOOR.SYS and DOOR32.SYS name no log, and none is written.
 TEST(ProgramBoards, TheBoardsLogHasALineAtEachEndOfAVisit) {
@@ -709,19 +732,7 @@ TEST(ProgramBoards, TheBoardsLogHasALineAtEachEndOfAVisit) {
     ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
     std::string log = ReadFile(g.dir.path(), "door.log");
     ASSERT_EQ(log.substr(0, 19), "kept by the board\r\n");
-    log = log.substr(19);
-    // Each line: MM/DD/YY HH:MM:SS, two blanks, the text, CR LF.
-    std::string texts;
-    for (size_t at = 0; at < log.size();) {
-      size_t end = log.find("\r\n", at);
-      ASSERT_NE(end, std::string::npos) << Printable(log);
-      std::string line = log.substr(at, end - at);
-      EXPECT_TRUE(std::regex_match(line.substr(0, 19), std::regex("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d  ")))
-          << line;
-      texts += line.substr(std::min<size_t>(19, line.size())) + "\n";
-      at = end + 2;
-    }
-    EXPECT_EQ(texts, c.lines);
+    EXPECT_EQ(LogTexts(log.substr(19)), c.lines);
   }
   for (const std::string dropName : {"DOOR.SYS", "DOOR32.SYS"}) {
     SCOPED_TRACE(dropName);
@@ -732,5 +743,54 @@ TEST(ProgramBoards, TheBoardsLogHasALineAtEachEndOfAVisit) {
     EXPECT_EQ(r.exitCode, 0) << Printable(r.transcript + r.errors);
     // The world's empty door.log (a CHAIN.TXT's name) stays empty.
     EXPECT_EQ(ReadFile(g.dir.path(), "door.log"), "");
+  }
+}
+
+// [board] log_file: the log of the layouts that name none, appended to and
+// made when missing; the log a CHAIN.TXT names wins over it, and a log that
+// cannot be opened stops the program as the drop file's does.
+TEST(ProgramBoards, TheSettingsLogServesTheLayoutsThatNameNone) {
+  struct Case {
+    const char* what;
+    std::string dropName;
+    std::string text;      // the drop file
+    std::string logFile;   // [board] log_file
+    std::string logged;    // the file, from the game directory, that gets the lines
+    std::string unlogged;  // one that gets none
+    int exitCode;
+  };
+  const std::string doorSys = Lines(DoorSysLines("Jane Caller", "TESTER"));
+  const std::string door32 = Lines(Door32Lines(0, 0, "Jane Caller", "TESTER"));
+  const std::vector<Case> cases = {
+      {"DOOR.SYS, from the game directory", "DOOR.SYS", doorSys, "board.log", "board.log", "door.log", 0},
+      {"DOOR32.SYS, absolute", "DOOR32.SYS", door32, "@node1.log", "node1.log", "door.log", 0},
+      {"CHAIN.TXT names its own", "CHAIN.TXT", DropFileText(DropFileFields{}), "board.log", "door.log",
+       "board.log", 0},
+      {"DOOR.SYS, a log in no directory", "DOOR.SYS", doorSys, "no-such-dir/board.log", "", "door.log", 3},
+  };
+  const std::string lines =
+      "Kestrelby: TESTER began a visit as TESTER\nKestrelby: TESTER left the game (quit), 0 turns used\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir g;
+    // "@" stands for the game directory's absolute path.
+    std::string logFile = c.logFile;
+    if (logFile[0] == '@') logFile = g.dir.File(logFile.substr(1));
+    RunResult r = Play(g, c.dropName, c.text, kQuickVisit, false, {{"DOOR_SEED", "1"}},
+                       {{"door_game.toml", "[board]\nlog_file = \"" + logFile + "\"\n"}});
+    ASSERT_FALSE(r.timedOut) << Printable(r.transcript);
+    EXPECT_EQ(r.exitCode, c.exitCode) << Printable(r.transcript + r.errors);
+    EXPECT_EQ(HasFile(g.dir.path(), c.unlogged) ? ReadFile(g.dir.path(), c.unlogged) : "", "");
+    if (c.exitCode == 0) {
+      EXPECT_NE(r.transcript.find(kReturning), std::string::npos) << Printable(r.transcript);
+      ASSERT_TRUE(HasFile(g.dir.path(), c.logged));
+      EXPECT_EQ(LogTexts(ReadFile(g.dir.path(), c.logged)), lines);
+    } else {
+      EXPECT_NE(r.errors.find("Runtime error 3 (path not found) on file no-such-dir/board.log: "
+                              "cannot open the log file for appending\r\n"),
+                std::string::npos)
+          << Printable(r.transcript + r.errors);
+      EXPECT_EQ(r.transcript.find("Welcome"), std::string::npos);
+    }
   }
 }

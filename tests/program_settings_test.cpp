@@ -113,6 +113,8 @@ TEST(ProgramSettings, MalformedFileStopsWithItsNameAndTheFault) {
       {"new-map codes differing in case only", "[new_map]\nrooms = \"kqrt\"\n", "same code"},
       {"new_map not a table", "new_map = 5\n", "new_map must be a table"},
       {"unknown charset", "[caller]\ncharset = \"latin1\"\n", "caller.charset must be \"cp437\" or \"utf-8\""},
+      {"log file not a text", "[board]\nlog_file = 1\n", "board.log_file"},
+      {"log file with a line break", "[board]\nlog_file = \"door\\n.log\"\n", "board.log_file"},
       {"unknown caller key", "[caller]\ncolours = 16\n", "caller.colours"},
       {"letter outside ASCII in a key", "[reset]\nclear_tr\xc3\xa9ps = 7932\n", "line 2: a character outside ASCII"},
       {"letter outside ASCII as a value", "# ok here: \xc3\xa9\n[reset]\nalias = \xc3\xa9\n",

@@ -376,10 +376,12 @@ TEST(WorldTools, SettingsFileTextHoldsTheValuesGiven) {
   GameSettings chosen = FreshInstallSettings();
   chosen.sysopLevel = 90;
   chosen.callerUtf8 = true;
+  chosen.boardLogFile = "/var/log/bbs/\"door\" \\ node.log";
   ASSERT_EQ(ParseSettings(SettingsFileText(chosen), parsed), "");
   EXPECT_EQ(parsed.resetAlias, chosen.resetAlias);
   EXPECT_EQ(parsed.resetCodes, chosen.resetCodes);
   EXPECT_EQ(parsed.newMapCodes, chosen.newMapCodes);
   EXPECT_EQ(parsed.sysopLevel, 90);
   EXPECT_TRUE(parsed.callerUtf8);
+  EXPECT_EQ(parsed.boardLogFile, chosen.boardLogFile);
 }

@@ -58,7 +58,7 @@ struct DoorState {
   bool idleTimedOut = false;   // one input line took longer than the idle limit
   bool callerGone = false;     // hang-up signal, or a local caller's stdin ended
   bool localInputClosed = false;  // stdin ended: no local keyboard from now on
-  std::string logFilePath;     // gfilesPath + line 19, cut to 80
+  std::string logFilePath;     // gfilesPath + line 19 cut to 80, or [board] log_file
   int logFd = -1;              // open for appending until DoorExit
   double visitStartTime = 0;   // SecondsNow at the end of ReadDropFile
   bool sharedPlay = false;     // [nodes] shared: every node plays at once

@@ -155,8 +155,8 @@ int PortIndexFor(int comPort) {
   }
 }
 
-void OpenLogFile() {
-  const std::string& path = gDoor.logFilePath;
+void OpenLogFile(const std::string& path) {
+  gDoor.logFilePath = path;
   // The path is the board's own: its faults are the drop file's.
   if (path.empty()) DropFileStop(FileErrorText(path, kFileNotFound, "the drop file names no log file"), kFileNotFound);
   std::string actual = MatchFileName(path);
@@ -310,6 +310,12 @@ std::string LogPathFor(const DropFileInfo& d) {
 
 }  // namespace
 
+void OpenSettingsLog(const std::string& path) {
+  // The drop file's own log wins; an empty setting keeps the visit unlogged.
+  if (gDoor.logFd >= 0 || path.empty()) return;
+  OpenLogFile(path);
+}
+
 void ApplySysopLevel(int sysopLevel) {
   if (gDoor.dropFormat == DropFormat::kChainTxt) return;
   if (gDoor.drop.boardSecurity >= sysopLevel) gDoor.drop.sysopCaller = true;
@@ -386,10 +392,7 @@ void ReadDropFile(int argc, char** argv) {
   StartCallerLine(path, line);
   // Nothing of the game directory is read or written before the lock.
   LockGameForCaller();
-  if (format == DropFormat::kChainTxt) {
-    gDoor.logFilePath = LogPathFor(d);
-    OpenLogFile();
-  }
+  if (format == DropFormat::kChainTxt) OpenLogFile(LogPathFor(d));
   gDoor.idleTimedOut = false;
   gDoor.visitStartTime = SecondsNow();
 }

@@ -18,6 +18,11 @@ int16_t ParseLeadingInt(std::string_view text);
 // least the sysop level is the sysop. CHAIN.TXT says so itself (line 13).
 void ApplySysopLevel(int sysopLevel);
 
+// The settings' log file ([board] log_file) when the drop file named none:
+// opened for appending as the drop file's log is, its faults stopping the
+// program the same way. Nothing when the path is empty.
+void OpenSettingsLog(const std::string& path);
+
 // Only the printable bytes of board text (32-126 and the code page 437
 // letters and signs 128-254): no escape sequence, bell or colour code of the
 // board's reaches a record, another caller or the sysop.

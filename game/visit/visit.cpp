@@ -103,6 +103,7 @@ void RunVisit(int argc, char** argv) {
   StartSharedSteps();
   LoadSettings();
   ApplySysopLevel(gSettings.sysopLevel);
+  OpenSettingsLog(gSettings.boardLogFile);
   AddExitStep(LogVisitEnd);
   if (gSettings.callerTimeLimit) StartBoardTimeLimit(gDoor.drop.secondsLeft);
 
