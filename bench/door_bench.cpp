@@ -730,7 +730,10 @@ WireRun DoorOnLine(const std::string& door, const Options& o, const fs::path& ro
   WriteText(dir / "CHAIN.TXT", DropFile(false, false));
   std::vector<std::string> argv = {door, "CHAIN.TXT"};
   if (!strace.empty())
-    argv = {"/usr/bin/env", "strace", "-y", "-o", strace, "-e", "trace=write,writev,sendto,sendmsg", door, "CHAIN.TXT"};
+    // Only the writes stop the door (--seccomp-bpf), so its waits for a key
+    // look the same as without strace.
+    argv = {"/usr/bin/env", "strace", "-f", "--seccomp-bpf", "-y", "-o", strace, "-e", "trace=write,writev,sendto,sendmsg",
+            door, "CHAIN.TXT"};
   WireRun r = RunOnLine(argv, dir, line, WalkKeys(), false, {DoorEnvSeed(), kIdleEnv});
   if (left != nullptr) *left = dir;
   return r;

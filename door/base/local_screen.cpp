@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/base/clock.h"
 #include "door/base/door_state.h"
 #include "door/base/stop.h"
 #include "door/base/wire.h"
@@ -26,6 +27,7 @@ double gStallLimit = kDefaultStallLimit;
 
 
 std::string& gPending = *new std::string;
+double gLastWrite = 0;  // when the screen was last written, on the monotonic clock
 
 // Standard output as it was when last looked at, and the descriptor the
 // screen is written through: a file of its own opened on the same pipe or
@@ -59,8 +61,11 @@ void LearnScreenKind() {
   }
   if (S_ISSOCK(st.st_mode)) {
     gScreen.line.socket = true;
+    gScreen.line.askFirst = false;
     return;
   }
+  // A pipe refuses a write it has no room for; a terminal is asked first.
+  gScreen.line.askFirst = !S_ISFIFO(st.st_mode);
   int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     gScreen.ownFd = fd;
@@ -82,6 +87,7 @@ void Write(const char* bytes, size_t count) {
   if (gLocalOutputBroken || count == 0) return;
   CheckScreen();
   WireResult r = WriteToLine(gScreen.line, bytes, count, gStallLimit);
+  gLastWrite = MonotonicSeconds();
   if (r == WireResult::kDone) return;
   // The local screen is gone (a stdio caller hung up), stalled past the
   // limit, or stalled when a signal came: stop writing to it. A caller
@@ -127,7 +133,7 @@ void FinishLocalScreen() {
   LocalFlush();
   // Where the screen is the caller's line, the caller reads the last lines
   // before the board takes the line back.
-  if (!gDoor.remoteCaller && !gLocalOutputBroken) WaitUntilTaken(STDOUT_FILENO, kLastBytesWaitSeconds);
+  if (!gDoor.remoteCaller && !gLocalOutputBroken) WaitUntilTaken(STDOUT_FILENO, kLastBytesWaitSeconds, gLastWrite);
 }
 
 void LocalWrite(std::string_view text) { LocalPutBytes(text.data(), text.size()); }

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -81,9 +82,18 @@ WireResult WriteToLine(const WireLine& line, const char* bytes, size_t count, do
   return WireResult::kDone;
 }
 
-void WaitUntilTaken(int fd, double seconds) {
+void WaitUntilTaken(int fd, double seconds, double lastWrite) {
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) return;
+  // The slaves of the kernel's pseudo-terminals (/dev/pts/N).
+  if (S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143) {
+    if (lastWrite <= 0) return;
+    double left = std::min(lastWrite + kPseudoTerminalGrace, MonotonicSeconds() + seconds) - MonotonicSeconds();
+    if (left <= 0 || ConsoleSignalled()) return;
+    pollfd p{ConsoleSignalFd(), POLLIN, 0};
+    poll(&p, p.fd >= 0 ? 1 : 0, static_cast<int>(left * 1000.0) + 1);
+    return;
+  }
   // A pipe tells what it holds unread; a terminal and a socket what they
   // have not sent yet.
   unsigned long request;

@@ -35,7 +35,9 @@ inline constexpr double kLastBytesWaitSeconds = 1.0;
 
 // Waits until the reader at the other end of `fd` has taken everything
 // written (a terminal's output queue, a socket's send queue, a pipe's
-// unread bytes), at most `seconds`, or until a stop signal. A line whose
-// queue cannot be asked (a pseudo-terminal hands every byte on at once) is
-// not waited for.
-void WaitUntilTaken(int fd, double seconds);
+// unread bytes), at most `seconds`, or until a stop signal. A
+// pseudo-terminal hands every byte on to the other side at once and cannot
+// be asked what its reader has taken: it gets kPseudoTerminalGrace from
+// `lastWrite` (MonotonicSeconds of the last write, 0 for none) to read it.
+void WaitUntilTaken(int fd, double seconds, double lastWrite);
+inline constexpr double kPseudoTerminalGrace = 0.2;

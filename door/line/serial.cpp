@@ -58,6 +58,7 @@ int bytesSinceCheck = 0;
 double lastCheck = 0;
 bool checkNow = true;            // the next CarrierLost asks the line
 std::string& linePending = *new std::string;  // gathered for the line, not yet written
+double lastWrite = 0;            // when the line was last written, on the monotonic clock
 
 int ClampPort(int port) { return port >= 0 && port < kPortCount ? port : 0; }
 
@@ -216,6 +217,7 @@ void SerialFlush() {
     if (WriteToLine(line, linePending.data(), linePending.size(), kSendWaitSeconds, ClearToSendHook) !=
         WireResult::kDone)
       lineGone = true;
+    lastWrite = MonotonicSeconds();
   }
   linePending.clear();
 }
@@ -277,7 +279,7 @@ bool CarrierLost(int) {
 void CloseSerial() {
   if (!serialOpen) return;
   SerialFlush();
-  if (!lineGone) WaitUntilTaken(lineFd, kLastBytesWaitSeconds);
+  if (!lineGone) WaitUntilTaken(lineFd, kLastBytesWaitSeconds, lastWrite);
   serialOpen = false;
   if (lineIsTerminal) tcsetattr(lineFd, TCSANOW, &savedSetting);
   close(lineFd);

@@ -129,7 +129,7 @@ void TelnetQueue(const char* bytes, size_t count) {
 void TelnetFlush() {
   if (pending.empty()) return;
   if (socketFd >= 0 && !gone) {
-    WireLine line{socketFd, true, false};
+    WireLine line{socketFd, true, false, false};
     if (WriteToLine(line, pending.data(), pending.size(), kSendWaitSeconds) != WireResult::kDone) gone = true;
   }
   pending.clear();
@@ -166,7 +166,7 @@ int TelnetPollFd() { return socketFd; }
 void CloseTelnetLine() {
   if (socketFd < 0) return;
   TelnetFlush();
-  if (!gone) WaitUntilTaken(socketFd, kLastBytesWaitSeconds);
+  if (!gone) WaitUntilTaken(socketFd, kLastBytesWaitSeconds, 0);
   close(socketFd);
   socketFd = -1;
 }
