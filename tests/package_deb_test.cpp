@@ -130,7 +130,7 @@ TEST_F(DebianPackage, ItsInstallCommandMakesAGameDirectoryThatPlaysAndIsMaintain
 TEST_F(DebianPackage, LintianFindsNoError) {
   ASSERT_FALSE(HasFailure());
   std::string lintian = OnPath("lintian");
-  if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
+  ASSERT_FALSE(lintian.empty()) << "lintian is needed: scripts/install-deps.sh installs it";
   RunResult r = RunTool(lintian, {"--fail-on", "error", deb_}, scratch_->path());
   EXPECT_EQ(r.exitCode, 0) << r.transcript << r.errors;
 }

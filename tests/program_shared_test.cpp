@@ -70,6 +70,15 @@ int CopiesOf(const std::string& dir, const std::string& name) {
   return copies;
 }
 
+// daily_maint in the game directory, while the nodes play.
+RunResult DailyMaint(const std::string& dir) {
+  RunOptions maint;
+  maint.program = ProgramPath("daily_maint");
+  maint.workDir = dir;
+  maint.timeoutSeconds = 20;
+  return harness::Run(maint);
+}
+
 bool LeftoversOfASave(const std::string& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
@@ -234,7 +243,9 @@ TEST(SharedPlay, AnErasedCharacterStaysErasedAndLeavesItsGearInTheWorld) {
   // The gear lies somewhere in the world, once.
   EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
   for (const WeaponRecord& w : ReadWeapons(g.dir()))
-    if (w.name == "RUBY SWORD") EXPECT_GT(w.location, 0);
+    if (w.name == "RUBY SWORD") {
+      EXPECT_GT(w.location, 0);
+    }
 }
 
 TEST(SharedPlay, DailyMaintenanceDuringPlayGivesTheNewTurnsAtTheNextKey) {
@@ -244,11 +255,7 @@ TEST(SharedPlay, DailyMaintenanceDuringPlayGivesTheNewTurnsAtTheNextKey) {
   auto a = g.InWorld("TESTER");
   a->Send("8");
   ASSERT_TRUE(a->WaitFor(kPrompt));
-  RunOptions maint;
-  maint.program = ProgramPath("daily_maint");
-  maint.workDir = g.dir();
-  maint.timeoutSeconds = 20;
-  RunResult m = harness::Run(maint);
+  RunResult m = DailyMaint(g.dir());
   ASSERT_EQ(m.exitCode, 0) << m.transcript << m.errors;
   EXPECT_EQ(ReadUsers(g.dir())[0].turnsLeft, 150);
   a->Send("2");  // one more step: a turn of the new day's
@@ -318,8 +325,12 @@ TEST(SharedPlay, ANodeKilledOrFailedAtAnyCallOfAStepLeavesTheWorldWholeForTheOth
         // The step's output goes after its save, so the caller of a killed
         // node never saw the sword taken; a full disk is the write-failure
         // stop, with nothing of the step saved.
-        if (ra.signal == SIGKILL) EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
-        if (ra.signal == 0) EXPECT_EQ(ra.exitCode, 101) << ra.errors;
+        if (ra.signal == SIGKILL) {
+          EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
+        }
+        if (ra.signal == 0) {
+          EXPECT_EQ(ra.exitCode, 101) << ra.errors;
+        }
         ++cutInThePickUp;
       } else {
         EXPECT_EQ(ra.exitCode, 0) << ra.errors;
@@ -389,10 +400,12 @@ struct SleepingVictim : SharedGame {
     v.weaponDamage = 1;
     Write();
   }
-  int Gold() const {
+  // The victim's gold and sword exist once, wherever they went.
+  void ExpectSpoilsOnce() const {
     int gold = 0;
     for (const CharacterRecord& c : ReadUsers(dir())) gold += c.gold;
-    return gold;
+    EXPECT_EQ(gold, 75 + 75 + 500);
+    EXPECT_EQ(CopiesOf(dir(), "RUBY SWORD"), 1);
   }
 };
 
@@ -427,20 +440,34 @@ TEST(SharedPlay, TwoCallersAttackingOnePlayerWinHisGoldAndSwordOnce) {
   auto b = g.InWorld("OTHER");
   ASSERT_TRUE(AttackVictim(*a));
   const bool bothFight = AttackVictim(*b);
+  EXPECT_NE(b->transcript().find("That player is busy right now!\r\n"), std::string::npos)
+      << Printable(b->transcript());
   FightToTheEnd(*a);
   if (bothFight) FightToTheEnd(*b);
   EXPECT_EQ(Count(a->transcript() + b->transcript(), "You Find 500 Gold Pieces!"), 1)
       << Printable(a->transcript() + b->transcript());
   Leave(*a);
   Leave(*b);
-  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
-  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+  g.ExpectSpoilsOnce();
 }
 
-TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFight) {
+TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFightAndIsNotShownPlaying) {
   SleepingVictim g;
+  {
+    // He has played before: his presence record is written.
+    auto before = g.InWorld("VICTIM");
+    Leave(*before);
+  }
   auto a = g.InWorld("TESTER");
   ASSERT_TRUE(AttackVictim(*a));
+  Node other(g.Caller("OTHER"));
+  other.Send(kPad + "W");
+  ASSERT_TRUE(other.WaitFor("(-*-)")) << Printable(other.transcript());
+  EXPECT_NE(other.transcript().find("\r\nTESTER - Fighter - Lv: 1 - in town\r\n"), std::string::npos)
+      << Printable(other.transcript());
+  EXPECT_EQ(other.transcript().find("VICTIM -"), std::string::npos) << Printable(other.transcript());
+  other.Send(kPad + "Q" + kPad);
+  EXPECT_EQ(other.Finish(20).exitCode, 0);
   Node victim(g.Caller("VICTIM"));
   victim.Send(kPad + "E" + kPad);
   // Had he come in, he would leave his sword in the square mid-fight.
@@ -455,19 +482,14 @@ TEST(SharedPlay, APlayerBeingFoughtCannotStartPlayingMidFight) {
   }
   FightToTheEnd(*a);
   Leave(*a);
-  EXPECT_EQ(g.Gold(), 75 + 75 + 500);
-  EXPECT_EQ(CopiesOf(g.dir(), "RUBY SWORD"), 1);
+  g.ExpectSpoilsOnce();
 }
 
 TEST(SharedPlay, DailyMaintenanceDuringAFightKeepsTheNewTurnsOfThePlayerFought) {
   SleepingVictim g;
   auto a = g.InWorld("TESTER");
   ASSERT_TRUE(AttackVictim(*a));
-  RunOptions maint;
-  maint.program = ProgramPath("daily_maint");
-  maint.workDir = g.dir();
-  maint.timeoutSeconds = 20;
-  RunResult m = harness::Run(maint);
+  RunResult m = DailyMaint(g.dir());
   ASSERT_EQ(m.exitCode, 0) << m.transcript << m.errors;
   ASSERT_EQ(ReadUsers(g.dir())[2].turnsLeft, 150);
   FightToTheEnd(*a);

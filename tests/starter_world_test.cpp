@@ -502,6 +502,10 @@ TEST_F(StarterWorld, ScreensFitTheCallersTerminal) {
     if (!ansiFile && name != "userinfo.v20" && name != "login.gen") {
       for (char c : text) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 32 && c < 127)) << "byte " << int(c);
     }
+    // A clear screen moves the cursor home too: xterm-type terminals and
+    // tmux leave it where it was on ESC[2J alone.
+    for (size_t at = text.find("\x1b[2J"); at != std::string::npos; at = text.find("\x1b[2J", at + 1))
+      EXPECT_EQ(text.compare(at, 7, "\x1b[2J\x1b[H"), 0) << "a clear screen without ESC[H at byte " << at;
     std::vector<std::string> lines = harness::ReadLines(game_, name);
     EXPECT_LE(lines.size(), 24u);
     for (const std::string& line : lines) {

@@ -380,10 +380,10 @@ void ReadDropFile(int argc, char** argv) {
 
   // An empty alias would match every free character slot.
   if (Trimmed(d.userAlias).empty()) {
-    const char* where = format == DropFormat::kDoorSys     ? "lines 36 and 10"
-                        : format == DropFormat::kDoor32Sys ? "lines 7 and 6"
-                                                           : "line 2";
-    DropFileStop("Drop file " + path + ": " + where + " (the caller's alias) is empty.", 1);
+    const char* where = format == DropFormat::kDoorSys     ? "lines 36 and 10 (the caller's alias and name) are"
+                        : format == DropFormat::kDoor32Sys ? "lines 7 and 6 (the caller's alias and name) are"
+                                                           : "line 2 (the caller's alias) is";
+    DropFileStop("Drop file " + path + ": " + where + " empty.", 1);
   }
 
   gDoor.drop = d;

@@ -39,12 +39,12 @@ bool SetLock(short type, off_t start, off_t length) {
   }
 }
 
-// True when another process holds a lock that an exclusive one on the
-// range would meet.
-bool HeldByOthers(off_t start, off_t length) {
+// True when another process holds a lock that one of `type` on the range
+// would meet: any lock for F_WRLCK, an exclusive one for F_RDLCK.
+bool HeldByOthers(off_t start, off_t length, short type = F_WRLCK) {
   if (gFd < 0) return false;
   struct flock probe {};
-  probe.l_type = F_WRLCK;
+  probe.l_type = type;
   probe.l_whence = SEEK_SET;
   probe.l_start = start;
   probe.l_len = length;
@@ -139,7 +139,8 @@ int ClaimedSlot() { return gSlot; }
 
 bool HoldOpponentSlot(int slot) {
   if (gFd < 0 || slot < 1 || slot > kNodeSlots || slot == gSlot) return false;
-  if (!SetLock(F_WRLCK, SlotAt(slot), kSlotSize)) return false;
+  // Shared, so that the others see the slot taken but not played.
+  if (!SetLock(F_RDLCK, SlotAt(slot), kSlotSize)) return false;
   gOpponentSlot = slot;
   return true;
 }
@@ -153,6 +154,11 @@ void LetGoOpponentSlot() {
 bool SlotPlaying(int slot) {
   if (slot < 1 || slot > kNodeSlots) return false;
   return slot == gSlot || HeldByOthers(SlotAt(slot), kSlotSize);
+}
+
+bool SlotPlayedByANode(int slot) {
+  if (slot < 1 || slot > kNodeSlots) return false;
+  return slot == gSlot || HeldByOthers(SlotAt(slot), kSlotSize, F_RDLCK);
 }
 
 bool OtherNodesPlaying() { return HeldByOthers(kSlotsAt, kSlotSize * kNodeSlots); }

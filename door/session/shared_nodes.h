@@ -48,8 +48,11 @@ int ClaimedSlot();
 // false when another node holds it.
 bool HoldOpponentSlot(int slot);
 void LetGoOpponentSlot();
-// True when a node (this one included) plays the character of `slot`.
+// True when a node (this one included) plays the character of `slot`, or
+// holds it for a fight.
 bool SlotPlaying(int slot);
+// True when a node (this one included) plays the character of `slot`.
+bool SlotPlayedByANode(int slot);
 // True when a node other than this one plays any character.
 bool OtherNodesPlaying();
 

@@ -68,7 +68,7 @@ void ShowRankings() {
     e.characterClass = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["characterClass"]));
     e.race = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["race"]));
     e.level = static_cast<int16_t>(StoredNumber(record, kCharacterLayout["level"]));
-    e.playingElsewhere = PlayingElsewhere(static_cast<int>(i) + 1);
+    e.playingElsewhere = PlayedElsewhere(static_cast<int>(i) + 1);
     // The caller's own line shows this visit's values before they are saved.
     if (e.alias == me.alias) {
       e.experience = me.experience;

@@ -215,6 +215,8 @@ void FinishSharedVisit() {
 
 bool PlayingElsewhere(int slot) { return SharedPlay() && slot != ClaimedSlot() && SlotPlaying(slot); }
 
+bool PlayedElsewhere(int slot) { return SharedPlay() && slot != ClaimedSlot() && SlotPlayedByANode(slot); }
+
 bool HoldPlayerForFight(int slot) {
   if (!SharedPlay()) return true;
   return !PlayingElsewhere(slot) && HoldOpponentSlot(slot);
@@ -229,7 +231,7 @@ bool AloneInGame() { return !SharedPlay() || !OtherNodesPlaying(); }
 void ShowWhoIsPlaying() {
   SendLine("^CFWho is playing now:"_c);
   for (int slot = 1; slot <= kNodeSlots; ++slot) {
-    if (!SlotPlaying(slot)) continue;
+    if (!SlotPlayedByANode(slot)) continue;
     const NodePresence p = slot == ClaimedSlot() ? PresenceNow() : ReadPresence(slot);
     if (p.alias.empty()) continue;
     SendLine("^CE"_c + p.alias + "^C9 - ^CE"_c + std::string(rules::ClassName(p.characterClass)) +

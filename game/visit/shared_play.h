@@ -30,8 +30,12 @@ void WorldLoaded();
 // is), then the lock goes.
 void FinishSharedVisit();
 
-// True when another node plays the character of `slot` now.
+// True when another node plays the character of `slot` now, or holds it
+// for a fight: it cannot be played or fought here.
 bool PlayingElsewhere(int slot);
+// True when another node plays the character of `slot` now (what callers
+// are shown).
+bool PlayedElsewhere(int slot);
 // A player about to be fought is held for this node until the step that
 // ends the fight is saved: false when another node plays or fights him.
 bool HoldPlayerForFight(int slot);
