@@ -326,27 +326,29 @@ bool ChangedRanges(const Moment& moment, std::vector<JournalRange>& ranges, size
   for (size_t i = 0; i < moment.files.size(); ++i) {
     const StagedFile& f = moment.files[i];
     if (f.disk.size() != f.bytes.size() || f.bytes.empty()) return false;
-    size_t at = 0;
     const size_t size = f.bytes.size();
+    const uint8_t* now = f.bytes.data();
+    const uint8_t* was = f.disk.data();
+    // The next differing byte from `from`, or `size`; equal blocks are
+    // skipped whole, as most of a table is.
+    auto nextChange = [&](size_t from) {
+      constexpr size_t kBlock = 64;
+      while (from + kBlock <= size && std::memcmp(now + from, was + from, kBlock) == 0) from += kBlock;
+      while (from < size && now[from] == was[from]) ++from;
+      return from;
+    };
+    size_t at = nextChange(0);
     while (at < size) {
-      if (f.bytes[at] == f.disk[at]) {
-        ++at;
-        continue;
-      }
       size_t end = at + 1;
-      size_t same = 0;
-      for (size_t k = end; k < size && same < kJournalGap; ++k) {
-        if (f.bytes[k] != f.disk[k]) {
-          end = k + 1;
-          same = 0;
-        } else {
-          ++same;
-        }
+      size_t next = nextChange(end);
+      while (next < size && next - end < kJournalGap) {
+        end = next + 1;
+        next = nextChange(end);
       }
       ranges.push_back({i, at, end - at});
       bodySize += 2 + names[i].size() + 8 + 4 + (end - at);
       if (kJournalHeader + bodySize > kJournalSize) return false;
-      at = end;
+      at = next;
     }
   }
   return true;
@@ -361,8 +363,16 @@ bool ChangedRanges(const Moment& moment, std::vector<JournalRange>& ranges, size
 // `failed` names the file that could not be written.
 int ApplyJournalBody(const std::string& dir, const uint8_t* body, size_t size, std::string& failed,
                      std::vector<std::string>* paths) {
+  // The ranges of a file follow each other: it is opened once for them.
+  int fd = -1;
+  std::string open;
+  auto closeFile = [&] {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  };
+  int result = 0;
   size_t at = 0;
-  while (at < size) {
+  while (at < size && result == 0) {
     if (size - at < 2) return EINVAL;
     size_t nameLength = GetLe(body + at, 2);
     at += 2;
@@ -374,20 +384,24 @@ int ApplyJournalBody(const std::string& dir, const uint8_t* body, size_t size, s
     at += 12;
     if (size - at < length) return EINVAL;
     if (paths != nullptr) {
-      paths->push_back(path);
+      if (paths->empty() || paths->back() != path) paths->push_back(path);
     } else {
       failed = path;
-      if (int err = Fault("inplace", path)) return err;
-      if (gReplacedHook != nullptr) gReplacedHook(path);
-      int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return errno;
-      int err = PwriteAll(fd, body + at, length, static_cast<off_t>(offset));
-      close(fd);
-      if (err != 0) return err;
+      if ((result = Fault("inplace", path)) != 0) break;
+      if (fd < 0 || open != path) {
+        closeFile();
+        // Kept reads of the file start again from the disk.
+        if (gReplacedHook != nullptr) gReplacedHook(path);
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        open = path;
+      }
+      result = PwriteAll(fd, body + at, length, static_cast<off_t>(offset));
     }
     at += length;
   }
-  return 0;
+  closeFile();
+  return result;
 }
 
 int ClearJournalMark(int fd, const std::string& path) {
