@@ -471,3 +471,61 @@ TEST_F(SavingMomentTest, AStepThatChangesAFileSizeOrMuchOfItReplacesItAsBefore) 
 
 }  // namespace
 
+
+// A kept image of a file is trusted only while the file on disk is still
+// the one it was taken of: another writer's in-place change is never
+// hidden by it.
+TEST_F(SavingMomentTest, AFileChangedOnDiskSinceItsImageIsComparedWithTheDisk) {
+  KeepDiskImages(true);
+  const std::string old = "0123456789abcdef";
+  Write("T.DAT", old);
+  ASSERT_EQ(ReadFileBytes("T.DAT"), std::vector<uint8_t>(old.begin(), old.end()));
+
+  // Another program changes a byte in place, the size kept.
+  {
+    int fd = open("T.DAT", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "X", 1, 3), 1);
+    const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(futimens(fd, later), 0);
+    close(fd);
+  }
+  EXPECT_EQ(Read("T.DAT"), "012X456789abcdef");
+  const std::vector<uint8_t> seen = ReadFileBytes("T.DAT");
+  EXPECT_EQ(std::string(seen.begin(), seen.end()), "012X456789abcdef");
+
+  // A step that puts the old bytes back must write them, though they are
+  // those of the image first taken.
+  Write("T.DAT", old);
+  (void)ReadFileBytes("T.DAT");
+  {
+    int fd = open("T.DAT", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "Y", 1, 5), 1);
+    const timespec later[2] = {{0, UTIME_OMIT}, {2100000000, 0}};
+    ASSERT_EQ(futimens(fd, later), 0);
+    close(fd);
+  }
+  BeginStepMoment();
+  ReplaceFile("T.DAT", std::vector<uint8_t>(old.begin(), old.end()));
+  CommitSavingMoment();
+  EXPECT_EQ(Read("T.DAT"), old);
+
+  // With the image dropped, as shared play does when another program's
+  // counts moved, even a change that kept the time is seen.
+  {
+    struct stat before {};
+    ASSERT_EQ(stat("T.DAT", &before), 0);
+    (void)ReadFileBytes("T.DAT");
+    int fd = open("T.DAT", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "Z", 1, 7), 1);
+    const timespec same[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(futimens(fd, same), 0);
+    close(fd);
+  }
+  ForgetDiskImages();
+  const std::vector<uint8_t> after = ReadFileBytes("T.DAT");
+  EXPECT_EQ(std::string(after.begin(), after.end()), "0123456Z89abcdef");
+  KeepDiskImages(false);
+}

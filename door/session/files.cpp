@@ -161,6 +161,7 @@ void DropKeptFile(const std::string& name) {
 void ForgetFileNames() {
   ForgetDiskNames();
   ForgetStepJournal();
+  ForgetDiskImages();
   for (KeptFile& k : gKept) close(k.fd);
   gKept.clear();
 }
@@ -182,11 +183,13 @@ long KeptFileSize(const std::string& name) {
 
 std::vector<uint8_t> ReadFileBytes(const std::string& name) {
   if (const std::vector<uint8_t>* staged = StagedBytes(name)) return *staged;
+  if (const std::vector<uint8_t>* image = DiskImageOf(MatchFileName(name))) return *image;
   int fd = OpenOrStop(name, O_RDONLY, false);
   // Sized by the file, so a small one is not read into a big zeroed buffer;
   // a file still growing is read to its end all the same.
   struct stat st {};
-  size_t chunk = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+  const bool statted = fstat(fd, &st) == 0;
+  size_t chunk = statted && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
   std::vector<uint8_t> bytes;
   size_t have = 0;
   for (;;) {
@@ -198,6 +201,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& name) {
   }
   bytes.resize(have);
   close(fd);
+  if (statted) NoteDiskImage(st, bytes);
   return bytes;
 }
 

@@ -40,6 +40,38 @@ struct Moment {
 
 Moment gMoment;
 FileFaultHook gFaultHook = nullptr;
+
+struct DiskImage {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+  std::vector<uint8_t> bytes;
+};
+std::vector<DiskImage> gImages;
+bool gImagesOn = false;
+
+DiskImage* ImageFor(const struct stat& st) {
+  for (DiskImage& image : gImages) {
+    if (image.device == st.st_dev && image.inode == st.st_ino) return &image;
+  }
+  return nullptr;
+}
+
+const DiskImage* CurrentImage(const struct stat& st) {
+  const DiskImage* image = ImageFor(st);
+  if (image == nullptr || !S_ISREG(st.st_mode) || image->bytes.size() != static_cast<size_t>(st.st_size) ||
+      image->changed.tv_sec != st.st_mtim.tv_sec || image->changed.tv_nsec != st.st_mtim.tv_nsec)
+    return nullptr;
+  return image;
+}
+
+// After this node wrote `path` whole or in place.
+void NoteWritten(const std::string& path, std::span<const uint8_t> bytes) {
+  if (!gImagesOn) return;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return;
+  NoteDiskImage(st, bytes);
+}
 SaveCountHook gCountHook = nullptr;
 
 int Fault(const char* step, const std::string& file) {
@@ -150,6 +182,10 @@ int SyncDirectory(const std::string& dir) {
 int RenameOver(const std::string& from, const std::string& to) {
   if (int err = Fault("rename", to)) return err;
   if (gReplacedHook != nullptr) gReplacedHook(to);
+  // The old inode's number may come back for another file.
+  struct stat old {};
+  if (gImagesOn && stat(to.c_str(), &old) == 0)
+    std::erase_if(gImages, [&](const DiskImage& i) { return i.device == old.st_dev && i.inode == old.st_ino; });
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -204,6 +240,7 @@ void RemoveStrays(const std::string& dir) {
   // Newest first: the commit file, which names the others, goes last.
   for (auto path = written.rbegin(); path != written.rend(); ++path) unlink(path->c_str());
   gMoment = Moment{};
+  ForgetDiskImages();
   FileErrnoStop(name, err, true, what);
 }
 
@@ -356,6 +393,7 @@ bool ChangedRanges(const Moment& moment, std::vector<JournalRange>& ranges, size
 
 [[noreturn]] void JournalStop(const std::string& name, int err, const char* what) {
   gMoment = Moment{};
+  ForgetDiskImages();
   FileErrnoStop(name, err, true, what);
 }
 
@@ -503,7 +541,10 @@ void CommitStaged(Moment& moment) {
   if (!moment.flush) {
     std::vector<std::string> names;
     for (const StagedFile& f : moment.files) names.push_back(relative(f.path));
-    if (CommitThroughJournal(moment, names)) return;
+    if (CommitThroughJournal(moment, names)) {
+      for (const StagedFile& f : moment.files) NoteWritten(f.path, f.bytes);
+      return;
+    }
   }
   std::vector<std::string> newPaths;
   for (const StagedFile& f : moment.files) newPaths.push_back(f.path + "." + id + kSavingSuffix);
@@ -539,6 +580,7 @@ void CommitStaged(Moment& moment) {
     if (int err = WriteNewFile(newPaths.front(), f.path, f.bytes, moment.flush))
       stop(f.name, err, "cannot write the new file");
     if (int err = RenameOver(newPaths.front(), f.path)) stop(f.name, err, "cannot put the new file in place");
+    NoteWritten(f.path, f.bytes);
     if (moment.flush) SyncDirectory(ParentOf(f.path));
     if (listed && Fault("remove", commitPath) == 0) unlink(commitPath.c_str());
     NoteDirectoryChange(f.path);
@@ -567,6 +609,7 @@ void CommitStaged(Moment& moment) {
   for (size_t i = 0; i < moment.files.size(); ++i) {
     if (int err = RenameOver(newPaths[i], moment.files[i].path))
       FileErrnoStop(moment.files[i].name, err, true, "cannot put the new file in place");
+    NoteWritten(moment.files[i].path, moment.files[i].bytes);
   }
   // The one directory flush: the renames are lasting before the commit file
   // that would redo them goes. The moment is done whatever it reports.
@@ -643,7 +686,15 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
     // A file the program may not write is not replaced behind its back either.
     if (access(path.c_str(), W_OK) != 0) FileErrnoStop(name, errno, true, "the file is read-only");
     // A table that holds these bytes already is not written again.
-    if (StagedBytes(name) == nullptr && SameBytesOnDisk(path, st, bytes, disk)) return;
+    if (StagedBytes(name) == nullptr) {
+      if (const DiskImage* image = gImagesOn ? CurrentImage(st) : nullptr) {
+        if (std::equal(image->bytes.begin(), image->bytes.end(), bytes.begin(), bytes.end())) return;
+        disk = image->bytes;
+      } else {
+        if (SameBytesOnDisk(path, st, bytes, disk)) return;
+        if (!disk.empty()) NoteDiskImage(st, disk);
+      }
+    }
   }
   if (gMoment.depth == 0) {
     Moment single;
@@ -717,3 +768,28 @@ void ForgetStepJournal() {
 }
 
 void SetSaveCountHook(SaveCountHook hook) { gCountHook = hook; }
+
+void KeepDiskImages(bool on) {
+  gImagesOn = on;
+  if (!on) ForgetDiskImages();
+}
+
+void ForgetDiskImages() { gImages.clear(); }
+
+void NoteDiskImage(const struct stat& st, std::span<const uint8_t> bytes) {
+  if (!gImagesOn || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return;
+  DiskImage* image = ImageFor(st);
+  if (image == nullptr) image = &gImages.emplace_back();
+  image->device = st.st_dev;
+  image->inode = st.st_ino;
+  image->changed = st.st_mtim;
+  image->bytes.assign(bytes.begin(), bytes.end());
+}
+
+const std::vector<uint8_t>* DiskImageOf(const std::string& path) {
+  if (!gImagesOn) return nullptr;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return nullptr;
+  const DiskImage* image = CurrentImage(st);
+  return image != nullptr ? &image->bytes : nullptr;
+}

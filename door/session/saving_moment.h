@@ -51,6 +51,8 @@
 // naming the file: the old set is intact.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -109,3 +111,16 @@ void SetFileFaultHookForTests(FileFaultHook hook);
 // Closes the step journal kept open (ForgetFileNames, for tests that change
 // directory).
 void ForgetStepJournal();
+
+// Shared play keeps the bytes each file had when this node last read or
+// wrote it whole, so a step finds what it changed without reading the file
+// again. An image is used only while the file's inode, size and time of
+// change are those it was taken with; shared play drops every image when
+// another program's change counts moved, since an in-place write can keep
+// all three.
+void KeepDiskImages(bool on);
+void ForgetDiskImages();
+// Records what a whole read found (`st` from the read's fstat).
+void NoteDiskImage(const struct stat& st, std::span<const uint8_t> bytes);
+// The image of the file at `path` still on disk, or nullptr.
+const std::vector<uint8_t>* DiskImageOf(const std::string& path);

@@ -104,8 +104,11 @@ void Reload(const ChangeCounts& now, const char* file, T& table, T& shadow, Load
 // programs left them.
 void BeginStep() {
   TakeGameLockForStep();
+  if (!gCharacterLive && !gWorldLive) ForgetDiskImages();
   if (gCharacterLive || gWorldLive) {
     const ChangeCounts now = ReadChangeCounts();
+    // Another program wrote since: what this node kept of the files may be old.
+    if (now != gSeen) ForgetDiskImages();
     const bool usersChanged = Changed(now, kUsersFile) || gRosterStale;
     if (gWorldLive) {
       Reload(now, kMonstersFile, gs.monsters, gShadow.monsters, LoadMonsters);
@@ -178,6 +181,7 @@ bool SharedPlay() { return gDoor.sharedPlay; }
 void StartSharedSteps() {
   if (!SharedPlay()) return;
   SetKeyWaitHooks(EndStep, BeginStep);
+  KeepDiskImages(true);
   BeginStepMoment();
 }
 
@@ -211,6 +215,7 @@ void FinishSharedVisit() {
   if (!SharedPlay()) return;
   EndStep();
   SetKeyWaitHooks(nullptr, nullptr);
+  KeepDiskImages(false);
 }
 
 bool PlayingElsewhere(int slot) { return SharedPlay() && slot != ClaimedSlot() && SlotPlaying(slot); }
