@@ -33,7 +33,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+
 namespace fs = std::filesystem;
+using bench::CpuMs;
+using bench::Fail;
+using bench::Fixed;
+using bench::Scratch;
+using bench::WriteText;
 
 namespace {
 
@@ -68,10 +75,6 @@ const char* SinkName(Sink s) {
   return "?";
 }
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "door_bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
 std::string DropFile(bool remote, bool sysop) {
   const std::vector<std::string> lines = {
@@ -83,11 +86,6 @@ std::string DropFile(bool remote, bool sysop) {
   return text;
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail("cannot write " + path.string());
-}
 
 std::string SwapCase(std::string name) {
   for (char& c : name) {
@@ -125,10 +123,6 @@ struct RunResult {
   int status = 0;
 };
 
-double CpuMs(const rusage& u) {
-  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
 
 void MakeRaw(int fd) {
   termios t{};
@@ -287,18 +281,6 @@ double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
   return n % 2 == 1 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
 }
 
-struct Scratch {
-  fs::path root;
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "door-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
-    root = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
 
 const std::vector<std::string> kSeed = {"DOOR_SEED=7"};
 
@@ -500,11 +482,6 @@ IdleResult MeasureIdle(const Options& o, const fs::path& root) {
   return result;
 }
 
-std::string Fixed(double v, int digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits, v);
-  return buffer;
-}
 
 void Row(const std::string& measure, const std::string& value, const std::string& goal, const std::string& verdict) {
   std::printf("  %-46s %-28s %-18s %s\n", measure.c_str(), value.c_str(), goal.c_str(), verdict.c_str());
@@ -879,7 +856,7 @@ int main(int argc, char** argv) {
   if (!o.before.empty()) o.before = fs::absolute(o.before).string();
 
   ChooseCpus();
-  Scratch scratch;
+  Scratch scratch("door-bench");
   long peakKb = 0;
   std::printf("door_game against the floor writer: a walking visit of %d moves on the starter world,\n"
               "%d runs each, one after the other: the median of the paired ratios of CPU time (absolute\n"

@@ -33,14 +33,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+
 namespace fs = std::filesystem;
+using bench::CpuMs;
+using bench::Fail;
+using bench::Fixed;
+using bench::Scratch;
+using bench::WriteText;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "shared_bench: %s\n", what.c_str());
-  std::exit(1);
-}
 
 struct Options {
   std::string door, game;
@@ -66,11 +69,6 @@ double Now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) Fail("cannot write " + path.string());
-}
 
 // The drop file of node n: its own alias and log file.
 std::string DropFile(int n) {
@@ -144,10 +142,6 @@ void ChooseCpus() {
   sched_setaffinity(0, sizeof mine, &mine);
 }
 
-double CpuMs(const rusage& u) {
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
 
 struct Node {
   pid_t pid = -1;
@@ -362,28 +356,11 @@ double Percentile(std::vector<double> v, double p) {
 
 double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
-std::string Fixed(double v, int digits) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", digits, v);
-  return buffer;
-}
 
 void Row(const std::string& measure, const std::string& value, const std::string& goal, const std::string& verdict) {
   std::printf("  %-48s %-32s %-18s %s\n", measure.c_str(), value.c_str(), goal.c_str(), verdict.c_str());
 }
 
-struct Scratch {
-  fs::path root;
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "shared-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp");
-    root = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
 
 }  // namespace
 
@@ -406,7 +383,7 @@ int main(int argc, char** argv) {
   o.game = fs::absolute(o.game).string();
   signal(SIGPIPE, SIG_IGN);
   ChooseCpus();
-  Scratch scratch;
+  Scratch scratch("shared-bench");
 
   if (!o.only.empty()) {
     std::vector<double> cpu;

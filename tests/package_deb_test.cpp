@@ -46,19 +46,26 @@ RunResult RunTool(const std::string& program, const std::vector<std::string>& ar
 
 class DebianPackage : public testing::Test {
  protected:
+  // A fault here is kept for the tests to fail on: a failed assertion in
+  // the suite's set-up would only mark them skipped, which ctest counts as
+  // no failure.
   static void SetUpTestSuite() {
     scratch_ = std::make_unique<ScratchDir>();
+    setupFault_ = Build();
+  }
+  static std::string Build() {
     std::string cpack = OnPath("cpack");
-    ASSERT_NE(cpack, "") << "cpack is part of cmake";
+    if (cpack.empty()) return "cpack is part of cmake";
     RunResult built = RunTool(cpack, {"--config", std::string(PROGRAM_BIN_DIR) + "/CPackConfig.cmake", "-G", "DEB",
                                       "-B", scratch_->File("pkg")},
                               scratch_->path());
-    ASSERT_EQ(built.exitCode, 0) << built.transcript << built.errors;
+    if (built.exitCode != 0) return "cpack: exit " + std::to_string(built.exitCode) + "\n" + built.transcript + built.errors;
     for (const auto& e : fs::directory_iterator(scratch_->File("pkg")))
       if (e.path().extension() == ".deb") deb_ = e.path().string();
-    ASSERT_NE(deb_, "") << built.transcript;
+    if (deb_.empty()) return "cpack made no .deb\n" + built.transcript;
     RunResult unpacked = RunTool(OnPath("dpkg-deb"), {"-x", deb_, Root()}, scratch_->path());
-    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.errors;
+    if (unpacked.exitCode != 0) return "dpkg-deb -x: " + unpacked.errors;
+    return "";
   }
   static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -67,15 +74,17 @@ class DebianPackage : public testing::Test {
 
   static std::unique_ptr<ScratchDir> scratch_;
   static std::string deb_;
+  static std::string setupFault_;
 };
 
 std::unique_ptr<ScratchDir> DebianPackage::scratch_;
 std::string DebianPackage::deb_;
+std::string DebianPackage::setupFault_;
 
 }  // namespace
 
 TEST_F(DebianPackage, HoldsTheProgramsTheWorldTheManualPagesAndTheExamples) {
-  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(setupFault_, "");
   for (const char* program : {"door_game", "world_editor", "daily_maint", "monster_maint", "world_build",
                               "world_dump", "kestrelby-install"}) {
     SCOPED_TRACE(program);
@@ -90,7 +99,7 @@ TEST_F(DebianPackage, HoldsTheProgramsTheWorldTheManualPagesAndTheExamples) {
 }
 
 TEST_F(DebianPackage, ItsInstallCommandMakesAGameDirectoryThatPlaysAndIsMaintained) {
-  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(setupFault_, "");
   const std::string game = scratch_->File("bbs/kestrelby");
   RunResult installed = RunTool(Games("kestrelby-install"), {game}, scratch_->path());
   ASSERT_EQ(installed.exitCode, 0) << installed.transcript << installed.errors;
@@ -128,7 +137,7 @@ TEST_F(DebianPackage, ItsInstallCommandMakesAGameDirectoryThatPlaysAndIsMaintain
 }
 
 TEST_F(DebianPackage, LintianFindsNoError) {
-  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(setupFault_, "");
   std::string lintian = OnPath("lintian");
   ASSERT_FALSE(lintian.empty()) << "lintian is needed: scripts/install-deps.sh installs it";
   RunResult r = RunTool(lintian, {"--fail-on", "error", deb_}, scratch_->path());

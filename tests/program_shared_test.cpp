@@ -349,9 +349,9 @@ TEST(SharedPlay, ANodeKilledOrFailedAtAnyCallOfAStepLeavesTheWorldWholeForTheOth
       EXPECT_EQ(bHasIt, b->transcript().find("RUBY SWORD Taken!") != std::string::npos);
     }
     EXPECT_TRUE(reachedTheEnd);
-    // The pick-up's own step (list, two new files, commit, two renames,
-    // removal) was cut at its calls.
-    EXPECT_GE(cutInThePickUp, 6);
+    // The pick-up's own step (its journal record, the two records in
+    // place, the mark cleared) was cut at its calls.
+    EXPECT_GE(cutInThePickUp, 4);
   }
 }
 

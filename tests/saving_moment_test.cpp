@@ -2,6 +2,7 @@
 // disk failures at every step, and the start of a program finishing what a
 // cut-short save left.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -321,4 +322,152 @@ TEST_F(SavingMomentTest, TablesWhoseBytesDidNotChangeAreNotWritten) {
   EXPECT_EQ(Read("A.DAT"), "old a");
 }
 
+// A shared-play step that changes a few records of files whose sizes stay:
+// written in place through the journal, never through new files.
+void StepOfTwoRecords() {
+  BeginStepMoment();
+  WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+  WriteRecordInPlace("D.DAT", 4, 2, Bytes("WXYZ"));
+  CommitSavingMoment();
+}
+
+const FileSet kOldRecords = {{"B.DAT", "1122334455"}, {"D.DAT", "aaaabbbbccccdddd"}};
+const FileSet kNewRecords = {{"B.DAT", "11XX334455"}, {"D.DAT", "aaaabbbbWXYZdddd"}};
+
+// The data files, without the journal.
+FileSet DataFiles() {
+  FileSet files = Files();
+  files.erase(kStepJournalFile);
+  return files;
+}
+
+// Runs `save` in a child failing step `failAt` (0: none; the exit code is
+// then the number of steps).
+template <typename F>
+int RunInChild(F save, int failAt, int failWith) {
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    gStep = 0;
+    gFailAt = failAt;
+    gFailWith = failWith;
+    SetFileFaultHookForTests(FaultAtChosenStep);
+    save();
+    _exit(failAt == 0 ? gStep : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SavingMomentTest, AStepOfSmallChangesIsWrittenInPlaceAllOrNothing) {
+  WriteSet(kOldRecords);
+  const ino_t b = InodeOf("B.DAT");
+  const ino_t d = InodeOf("D.DAT");
+  const std::map<std::string, int> steps = StepsOf(StepOfTwoRecords);
+  EXPECT_EQ(DataFiles(), kNewRecords);
+  EXPECT_EQ(InodeOf("B.DAT"), b);
+  EXPECT_EQ(InodeOf("D.DAT"), d);
+  // The journal is made once, at its full size; then one record, two
+  // writes in place, the mark cleared.
+  EXPECT_EQ(steps, (std::map<std::string, int>{{"create", 1}, {"journal", 1}, {"inplace", 2}, {"clear", 1}}));
+  EXPECT_GE(fs::file_size(kStepJournalFile), 4096u);
+  WriteSet(kOldRecords);
+  EXPECT_EQ(StepsOf(StepOfTwoRecords), (std::map<std::string, int>{{"journal", 1}, {"inplace", 2}, {"clear", 1}}));
+
+  // A kill or a failure at each call: the next start leaves the old records
+  // or the new, with the journal's mark clear (nothing written again later).
+  WriteSet(kOldRecords);
+  const int calls = RunInChild(StepOfTwoRecords, 0, 0);
+  ASSERT_EQ(calls, 4);
+  for (int err : {0, ENOSPC, EIO}) {
+    bool sawOld = false, sawNew = false;
+    for (int at = 1; at <= calls; ++at) {
+      SCOPED_TRACE("errno " + std::to_string(err) + " at call " + std::to_string(at));
+      WriteSet(kOldRecords);
+      const int end = RunInChild(StepOfTwoRecords, at, err);
+      EXPECT_EQ(end, err == 0 ? -1 : kWriteFailure);
+      FinishInterruptedSave();
+      const FileSet after = DataFiles();
+      EXPECT_TRUE(after == kOldRecords || after == kNewRecords) << testing::PrintToString(after);
+      sawOld = sawOld || after == kOldRecords;
+      sawNew = sawNew || after == kNewRecords;
+      // A record left pending and written again would undo a later step.
+      Write("B.DAT", "later step");
+      FinishInterruptedSave();
+      EXPECT_EQ(Read("B.DAT"), "later step");
+    }
+    EXPECT_TRUE(sawOld && sawNew);
+  }
+}
+
+TEST_F(SavingMomentTest, AStartWritesAgainAWholePendingJournalRecordAndDropsATornOne) {
+  // A record left pending by a node killed before its writes in place.
+  WriteSet(kOldRecords);
+  const std::string journal = []() {
+    SetFileFaultHookForTests([](const char* step, const std::string&) {
+      if (std::string(step) == "inplace") raise(SIGKILL);
+      return 0;
+    });
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+      StepOfTwoRecords();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    SetFileFaultHookForTests(nullptr);
+    return Read(kStepJournalFile);
+  }();
+  ASSERT_EQ(DataFiles(), kOldRecords);
+  struct Case {
+    const char* what;
+    size_t cut;  // the byte changed, or npos for none
+    const FileSet& finished;
+  } cases[] = {
+      {"whole", std::string::npos, kNewRecords},
+      {"a byte of the body torn", 40, kOldRecords},
+      {"its length torn", 9, kOldRecords},
+  };
+  for (const Case& c : cases) {
+    WriteSet(kOldRecords);
+    std::string torn = journal;
+    if (c.cut != std::string::npos) torn[c.cut] = static_cast<char>(torn[c.cut] ^ 0x5a);
+    Write(kStepJournalFile, torn);
+    EXPECT_EQ(FinishInterruptedSave(), c.cut == std::string::npos) << c.what;
+    EXPECT_EQ(DataFiles(), c.finished) << c.what;
+    // Done or dropped, it is not written again.
+    WriteSet(kOldRecords);
+    Write(kStepJournalFile, Read(kStepJournalFile));
+    FinishInterruptedSave();
+    EXPECT_EQ(DataFiles(), kOldRecords) << c.what;
+  }
+}
+
+TEST_F(SavingMomentTest, AStepThatChangesAFileSizeOrMuchOfItReplacesItAsBefore) {
+  struct Case {
+    const char* what;
+    std::string after;
+  } cases[] = {
+      {"grows", "aaaabbbbccccddddeeee"},
+      {"most of a big file", std::string(40000, 'y')},
+  };
+  for (const Case& c : cases) {
+    WriteSet({{"D.DAT", c.what == std::string("grows") ? "aaaabbbbccccdddd" : std::string(40000, 'x')}});
+    const ino_t d = InodeOf("D.DAT");
+    const std::map<std::string, int> steps = StepsOf([&] {
+      BeginStepMoment();
+      ReplaceFile("D.DAT", Bytes(c.after));
+      CommitSavingMoment();
+    });
+    EXPECT_EQ(Read("D.DAT"), c.after) << c.what;
+    EXPECT_NE(InodeOf("D.DAT"), d) << c.what;
+    EXPECT_EQ(steps.count("journal"), 0u) << c.what;
+  }
+}
+
 }  // namespace
+

@@ -160,6 +160,7 @@ void DropKeptFile(const std::string& name) {
 
 void ForgetFileNames() {
   ForgetDiskNames();
+  ForgetStepJournal();
   for (KeptFile& k : gKept) close(k.fd);
   gKept.clear();
 }

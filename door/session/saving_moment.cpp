@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <string_view>
@@ -25,6 +26,9 @@ struct StagedFile {
   std::string name;  // as the program spelled it, for messages
   std::string path;  // the file that is replaced (links followed)
   std::vector<uint8_t> bytes;
+  // The file's bytes on disk when first staged, when its size is unchanged:
+  // what a shared-play step compares to write only the changed records.
+  std::vector<uint8_t> disk;
 };
 
 struct Moment {
@@ -224,6 +228,264 @@ int EndCommitFile(int fd, const std::string& path, bool flush) {
   return fsync(fd) == 0 ? 0 : errno;
 }
 
+// The step journal (kStepJournalFile): a shared-play step whose files keep
+// their sizes and whose changes are small writes its changed byte ranges
+// here in one write, then over the files in place, then clears the mark.
+// Layout (little-endian): 0 "KJNL", 4 the mark (1: pending, 0: done),
+// 8 the body's length, 12 padding, 16 a sequence number, 24 the checksum of
+// bytes 8..23 and the body, 32 the body: for each range a 16-bit length of
+// the file's name, the name, a 64-bit offset, a 32-bit length, the bytes.
+constexpr size_t kJournalSize = 16384;
+constexpr size_t kJournalHeader = 32;
+constexpr uint32_t kJournalPending = 1;
+// Ranges closer than this are written as one (a range costs its name).
+constexpr size_t kJournalGap = 32;
+
+struct Journal {
+  std::string path;
+  int fd = -1;
+  uint64_t sequence = 0;
+};
+Journal gJournal;
+
+void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint64_t GetLe(const uint8_t* at, int bytes) {
+  uint64_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
+  return value;
+}
+
+uint64_t Checksum(const uint8_t* begin, const uint8_t* end, uint64_t hash = 14695981039346656037ull) {
+  for (const uint8_t* p = begin; p != end; ++p) hash = (hash ^ *p) * 1099511628211ull;
+  return hash;
+}
+
+int PwriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// The journal of `dir`, open; with `make`, created at its full size when
+// missing (its blocks written once, so no later write needs new ones).
+// -1 when there is none or it cannot be made.
+int JournalFd(const std::string& dir, bool make) {
+  std::string path = JoinPath(dir, kStepJournalFile);
+  if (gJournal.fd >= 0 && gJournal.path == path) return gJournal.fd;
+  if (gJournal.fd >= 0) close(gJournal.fd);
+  gJournal = Journal{};
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && !make) return -1;
+  struct stat st {};
+  if (fd >= 0 && (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < kJournalSize)) {
+    if (!make) {
+      close(fd);
+      return -1;
+    }
+  }
+  if (fd < 0 || static_cast<size_t>(st.st_size) < kJournalSize) {
+    if (Fault("create", path) != 0) {
+      if (fd >= 0) close(fd);
+      return -1;
+    }
+    if (fd < 0) fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, NewFileMode());
+    if (fd < 0) return -1;
+    // Only a journal that was never whole is filled: its mark is clear.
+    std::vector<uint8_t> zeros(kJournalSize, 0);
+    if (PwriteAll(fd, zeros.data(), zeros.size(), 0) != 0) {
+      close(fd);
+      return -1;
+    }
+    NoteDirectoryChange(path);
+  }
+  gJournal.path = path;
+  gJournal.fd = fd;
+  return fd;
+}
+
+struct JournalRange {
+  size_t file;  // index in the moment
+  size_t offset;
+  size_t length;
+};
+
+// The moment's changed ranges, or false when it is not for the journal: a
+// file that is new or changes size, or changes too big for it.
+bool ChangedRanges(const Moment& moment, std::vector<JournalRange>& ranges, size_t& bodySize,
+                   const std::vector<std::string>& names) {
+  bodySize = 0;
+  for (size_t i = 0; i < moment.files.size(); ++i) {
+    const StagedFile& f = moment.files[i];
+    if (f.disk.size() != f.bytes.size() || f.bytes.empty()) return false;
+    const size_t size = f.bytes.size();
+    const uint8_t* now = f.bytes.data();
+    const uint8_t* was = f.disk.data();
+    // The next differing byte from `from`, or `size`; equal blocks are
+    // skipped whole, as most of a table is.
+    auto nextChange = [&](size_t from) {
+      constexpr size_t kBlock = 64;
+      while (from + kBlock <= size && std::memcmp(now + from, was + from, kBlock) == 0) from += kBlock;
+      while (from < size && now[from] == was[from]) ++from;
+      return from;
+    };
+    size_t at = nextChange(0);
+    while (at < size) {
+      size_t end = at + 1;
+      size_t next = nextChange(end);
+      while (next < size && next - end < kJournalGap) {
+        end = next + 1;
+        next = nextChange(end);
+      }
+      ranges.push_back({i, at, end - at});
+      bodySize += 2 + names[i].size() + 8 + 4 + (end - at);
+      if (kJournalHeader + bodySize > kJournalSize) return false;
+      at = next;
+    }
+  }
+  return true;
+}
+
+[[noreturn]] void JournalStop(const std::string& name, int err, const char* what) {
+  gMoment = Moment{};
+  FileErrnoStop(name, err, true, what);
+}
+
+// Writes the ranges of `body` over their files in place; 0 or the errno.
+// `failed` names the file that could not be written.
+int ApplyJournalBody(const std::string& dir, const uint8_t* body, size_t size, std::string& failed,
+                     std::vector<std::string>* paths) {
+  // The ranges of a file follow each other: it is opened once for them.
+  int fd = -1;
+  std::string open;
+  auto closeFile = [&] {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  };
+  int result = 0;
+  size_t at = 0;
+  while (at < size && result == 0) {
+    if (size - at < 2) return EINVAL;
+    size_t nameLength = GetLe(body + at, 2);
+    at += 2;
+    if (size - at < nameLength + 12) return EINVAL;
+    std::string path = JoinPath(dir, std::string(reinterpret_cast<const char*>(body + at), nameLength));
+    at += nameLength;
+    uint64_t offset = GetLe(body + at, 8);
+    size_t length = GetLe(body + at + 8, 4);
+    at += 12;
+    if (size - at < length) return EINVAL;
+    if (paths != nullptr) {
+      if (paths->empty() || paths->back() != path) paths->push_back(path);
+    } else {
+      failed = path;
+      if ((result = Fault("inplace", path)) != 0) break;
+      if (fd < 0 || open != path) {
+        closeFile();
+        // Kept reads of the file start again from the disk.
+        if (gReplacedHook != nullptr) gReplacedHook(path);
+        fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        open = path;
+      }
+      result = PwriteAll(fd, body + at, length, static_cast<off_t>(offset));
+    }
+    at += length;
+  }
+  closeFile();
+  return result;
+}
+
+int ClearJournalMark(int fd, const std::string& path) {
+  if (int err = Fault("clear", path)) return err;
+  const uint8_t clear[4] = {0, 0, 0, 0};
+  return PwriteAll(fd, clear, sizeof clear, 4);
+}
+
+// A shared-play step's moment through the journal; false when it takes
+// the way of new files instead (nothing written then).
+bool CommitThroughJournal(const Moment& moment, const std::vector<std::string>& names) {
+  std::vector<JournalRange> ranges;
+  size_t bodySize = 0;
+  if (!ChangedRanges(moment, ranges, bodySize, names)) return false;
+  int fd = JournalFd(moment.dir, true);
+  if (fd < 0) return false;
+
+  std::vector<uint8_t> record;
+  record.reserve(kJournalHeader + bodySize);
+  record.insert(record.end(), {'K', 'J', 'N', 'L'});
+  PutLe(record, kJournalPending, 4);
+  PutLe(record, bodySize, 4);
+  PutLe(record, 0, 4);
+  PutLe(record, ++gJournal.sequence ^ (static_cast<uint64_t>(getpid()) << 32), 8);
+  PutLe(record, 0, 8);  // the checksum, below
+  for (const JournalRange& r : ranges) {
+    const std::string& name = names[r.file];
+    PutLe(record, name.size(), 2);
+    record.insert(record.end(), name.begin(), name.end());
+    PutLe(record, r.offset, 8);
+    PutLe(record, r.length, 4);
+    const auto from = moment.files[r.file].bytes.begin() + static_cast<std::ptrdiff_t>(r.offset);
+    record.insert(record.end(), from, from + static_cast<std::ptrdiff_t>(r.length));
+  }
+  const uint64_t sum = Checksum(record.data() + kJournalHeader, record.data() + record.size(),
+                                Checksum(record.data() + 8, record.data() + 24));
+  for (int i = 0; i < 8; ++i) record[24 + static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+
+  // 1. The whole record in one write: from here on the step has happened.
+  if (int err = Fault("journal", gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
+  if (int err = PwriteAll(fd, record.data(), record.size(), 0))
+    JournalStop(kStepJournalFile, err, "cannot write the journal");
+  // 2. The ranges in place. A failure leaves the record pending, which the
+  //    next program to take the lock writes again.
+  std::string failed;
+  if (int err = ApplyJournalBody(moment.dir, record.data() + kJournalHeader, bodySize, failed, nullptr))
+    JournalStop(failed, err, "cannot write the record in place");
+  // 3. Done: a record left pending would be written again over later steps.
+  if (int err = ClearJournalMark(fd, gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
+  return true;
+}
+
+// Writes again a pending, whole record left by a program that stopped;
+// drops a torn one. True when one was written.
+bool FinishInterruptedJournal(const std::string& dir) {
+  int fd = JournalFd(dir, false);
+  if (fd < 0) return false;
+  uint8_t header[kJournalHeader];
+  if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) return false;
+  if (std::memcmp(header, "KJNL", 4) != 0 || GetLe(header + 4, 4) != kJournalPending) return false;
+  const size_t bodySize = GetLe(header + 8, 4);
+  std::vector<uint8_t> body;
+  bool whole = kJournalHeader + bodySize <= kJournalSize;
+  if (whole) {
+    body.resize(bodySize);
+    whole = pread(fd, body.data(), bodySize, kJournalHeader) == static_cast<ssize_t>(bodySize) &&
+            Checksum(body.data(), body.data() + body.size(), Checksum(header + 8, header + 24)) ==
+                GetLe(header + 24, 8);
+  }
+  std::string failed;
+  if (whole) {
+    std::vector<std::string> paths;
+    whole = ApplyJournalBody(dir, body.data(), body.size(), failed, &paths) == 0;
+    if (whole && gCountHook != nullptr) gCountHook(paths);
+  }
+  if (whole) {
+    if (int err = ApplyJournalBody(dir, body.data(), body.size(), failed, nullptr))
+      FileErrnoStop(failed, err, true, "cannot finish the interrupted save");
+  }
+  if (int err = ClearJournalMark(fd, gJournal.path))
+    FileErrnoStop(kStepJournalFile, err, true, "cannot finish the interrupted save");
+  return whole;
+}
+
 void CommitStaged(Moment& moment) {
   if (moment.files.empty()) return;
   if (gCountHook != nullptr) {
@@ -238,6 +500,11 @@ void CommitStaged(Moment& moment) {
     if (abs.rfind(dirAbs + "/", 0) == 0) return abs.substr(dirAbs.size() + 1);
     return abs;
   };
+  if (!moment.flush) {
+    std::vector<std::string> names;
+    for (const StagedFile& f : moment.files) names.push_back(relative(f.path));
+    if (CommitThroughJournal(moment, names)) return;
+  }
   std::vector<std::string> newPaths;
   for (const StagedFile& f : moment.files) newPaths.push_back(f.path + "." + id + kSavingSuffix);
   std::string commitPath = JoinPath(moment.dir, kSavingCommitFile);
@@ -315,12 +582,13 @@ void CommitStaged(Moment& moment) {
 }
 
 // True when the regular file `path` (whose stat is `st`) holds exactly
-// `bytes`.
-bool SameBytesOnDisk(const std::string& path, const struct stat& st, std::span<const uint8_t> bytes) {
+// `bytes`; what was read of a file of that size is left in `disk`.
+bool SameBytesOnDisk(const std::string& path, const struct stat& st, std::span<const uint8_t> bytes,
+                     std::vector<uint8_t>& disk) {
   if (!S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::vector<uint8_t> disk(bytes.size());
+  disk.resize(bytes.size());
   size_t done = 0;
   while (done < disk.size()) {
     ssize_t n = read(fd, disk.data() + done, disk.size() - done);
@@ -329,7 +597,11 @@ bool SameBytesOnDisk(const std::string& path, const struct stat& st, std::span<c
     done += static_cast<size_t>(n);
   }
   close(fd);
-  return done == disk.size() && std::equal(disk.begin(), disk.end(), bytes.begin());
+  if (done != disk.size()) {
+    disk.clear();
+    return false;
+  }
+  return std::equal(disk.begin(), disk.end(), bytes.begin());
 }
 
 }  // namespace
@@ -363,6 +635,7 @@ bool SavingMomentOpen() { return gMoment.depth > 0; }
 
 void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
   std::string path = ReplacedPath(name);
+  std::vector<uint8_t> disk;
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
     // A directory where the file should be is never replaced.
@@ -370,11 +643,11 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
     // A file the program may not write is not replaced behind its back either.
     if (access(path.c_str(), W_OK) != 0) FileErrnoStop(name, errno, true, "the file is read-only");
     // A table that holds these bytes already is not written again.
-    if (StagedBytes(name) == nullptr && SameBytesOnDisk(path, st, bytes)) return;
+    if (StagedBytes(name) == nullptr && SameBytesOnDisk(path, st, bytes, disk)) return;
   }
   if (gMoment.depth == 0) {
     Moment single;
-    single.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    single.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end()), {}});
     CommitStaged(single);
     return;
   }
@@ -384,7 +657,7 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
       return;
     }
   }
-  gMoment.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  gMoment.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(disk)});
 }
 
 void SetFileReplacedHook(void (*hook)(const std::string& path)) { gReplacedHook = hook; }
@@ -401,6 +674,7 @@ const std::vector<uint8_t>* StagedBytes(const std::string& name) {
 bool FinishInterruptedSave(const std::string& dir) {
   std::string base = dir.empty() ? "." : dir;
   std::string commitPath = JoinPath(base, kSavingCommitFile);
+  const bool journalled = FinishInterruptedJournal(base);
   std::vector<std::pair<std::string, std::string>> pairs;
   bool complete = ReadCommitFile(commitPath, base, pairs);
   if (complete) {
@@ -427,7 +701,7 @@ bool FinishInterruptedSave(const std::string& dir) {
     unlink(commitPath.c_str());
     SyncDirectory(ParentOf(commitPath));
   }
-  return complete;
+  return complete || journalled;
 }
 
 void RemoveUnlistedNewFiles(const std::string& dir) {
@@ -436,5 +710,10 @@ void RemoveUnlistedNewFiles(const std::string& dir) {
 }
 
 void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }
+
+void ForgetStepJournal() {
+  if (gJournal.fd >= 0) close(gJournal.fd);
+  gJournal = Journal{};
+}
 
 void SetSaveCountHook(SaveCountHook hook) { gCountHook = hook; }

@@ -32,12 +32,21 @@
 // The <id> is unique per moment, so a commit file whose removal was lost
 // never names a later moment's files.
 //
+// A shared-play step's moment whose files all keep their sizes, with
+// changes that fit the step journal (kStepJournalFile, made once at its full
+// size), writes no new file: its changed ranges go into the journal in one
+// write with a checksum and a pending mark ("journal"), then over the files
+// in place ("inplace", per range), then the mark is cleared ("clear"). No
+// write needs a new block, so a full disk cannot stop one half-way.
+//
 // Every program calls FinishInterruptedSave on start, as soon as it holds
 // the game directory's lock (door/session/game_lock.cpp does it then). With no
 // commit file there is nothing to do (a new file never exists without
 // one). A complete commit file is carried out (the renames not yet done), an
 // unfinished one is dropped, and then every *.saving file no complete
-// commit file names is removed. A failure while staging (full disk, I/O
+// commit file names is removed. First, a pending journal record is written
+// again when whole and dropped when it fails its checksum (one read of the
+// journal; a directory without one costs one failed open). A failure while staging (full disk, I/O
 // error) removes the new files and stops the program through FileErrorStop
 // naming the file: the old set is intact.
 #pragma once
@@ -49,6 +58,8 @@
 
 // The commit file of a moment, in the moment's directory.
 inline constexpr const char* kSavingCommitFile = "SAVING.LST";
+// Shared play's step journal, kept beside the data files at a fixed size.
+inline constexpr const char* kStepJournalFile = "SAVING.JNL";
 // The ending of every new file staged beside its original.
 inline constexpr const char* kSavingSuffix = ".saving";
 
@@ -84,7 +95,8 @@ void SetFileReplacedHook(void (*hook)(const std::string& path));
 // Fault injection for the crash and disk-failure tests, never set by a
 // program: called before every write, flush, rename and removal of a moment
 // with what is about to happen ("list", "write", "sync", "syncdir",
-// "commit", "rename", "remove") and the file; a non-zero errno makes that step fail
+// "commit", "rename", "remove"; for the journal "create", "journal",
+// "inplace", "clear") and the file; a non-zero errno makes that step fail
 // as if the system had returned it. The hook may also end the process.
 // Called with the files a save is about to replace, before the first of
 // them is written (and with those an interrupted save finishes): shared
@@ -94,3 +106,6 @@ void SetSaveCountHook(SaveCountHook hook);
 
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);
+// Closes the step journal kept open (ForgetFileNames, for tests that change
+// directory).
+void ForgetStepJournal();
