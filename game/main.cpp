@@ -16,6 +16,11 @@ void Visit(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The board's usual call, one drop file's path: no parser to build.
+  if (argc == 2 && argv[1][0] != '\0' && argv[1][0] != '-') {
+    RunDoorProgram(Visit, 2, argv);
+    return 0;
+  }
   CLI::App app{"One visit of one caller to the game in the current directory, started by the board with\n"
                "the caller's drop file.",
                "door_game"};

@@ -37,7 +37,12 @@ struct Shadows {
   CharacterRecord character;
 };
 
-Shadows gShadow;
+// Made at the first use, in shared play only: a visit played one at a time
+// never touches its pages.
+Shadows& Shadow() {
+  static Shadows shadow;
+  return shadow;
+}
 ChangeCounts gSeen{};
 bool gWorldLive = false;      // the tables are loaded
 bool gCharacterLive = false;  // the character is kept in line with users.dat
@@ -80,8 +85,8 @@ void ShowPresence() {
 void AdoptStoredCharacter() {
   CharacterRecord disk;
   ReadCharacterSlot(gs.currentSlot, disk);
-  if (disk == gShadow.character) return;
-  gShadow.character = disk;
+  if (disk == Shadow().character) return;
+  Shadow().character = disk;
   const int bonus = gs.strengthSpellBonus;
   gs.character = disk;
   gs.character.strength = Sat16(static_cast<long long>(disk.strength) + bonus);
@@ -111,11 +116,11 @@ void BeginStep() {
     if (now != gSeen) ForgetDiskImages();
     const bool usersChanged = Changed(now, kUsersFile) || gRosterStale;
     if (gWorldLive) {
-      Reload(now, kMonstersFile, gs.monsters, gShadow.monsters, LoadMonsters);
-      Reload(now, kWeaponsFile, gs.weapons, gShadow.weapons, LoadWeapons);
-      Reload(now, kArmorsFile, gs.armors, gShadow.armors, LoadArmors);
-      Reload(now, kOptionsFile, gs.monsterOptions, gShadow.options, LoadOptions);
-      Reload(now, kMessagesFile, gs.messages, gShadow.messages, LoadMessages);
+      Reload(now, kMonstersFile, gs.monsters, Shadow().monsters, LoadMonsters);
+      Reload(now, kWeaponsFile, gs.weapons, Shadow().weapons, LoadWeapons);
+      Reload(now, kArmorsFile, gs.armors, Shadow().armors, LoadArmors);
+      Reload(now, kOptionsFile, gs.monsterOptions, Shadow().options, LoadOptions);
+      Reload(now, kMessagesFile, gs.messages, Shadow().messages, LoadMessages);
       if (Changed(now, kTrapsFile)) {
         DropKeptFile(kTrapsFile);
         LoadTrapRooms(gs.trapRoom);
@@ -146,11 +151,11 @@ void EndStep() {
   if (!GameLockHeld()) return;
   if (gWorldLive) {
     FightBeforeWait();
-    SaveIfChanged(gs.monsters, gShadow.monsters, SaveMonsters);
-    SaveIfChanged(gs.weapons, gShadow.weapons, SaveWeapons);
-    SaveIfChanged(gs.armors, gShadow.armors, SaveArmors);
-    SaveIfChanged(gs.monsterOptions, gShadow.options, SaveOptions);
-    SaveIfChanged(gs.messages, gShadow.messages, SaveMessages);
+    SaveIfChanged(gs.monsters, Shadow().monsters, SaveMonsters);
+    SaveIfChanged(gs.weapons, Shadow().weapons, SaveWeapons);
+    SaveIfChanged(gs.armors, Shadow().armors, SaveArmors);
+    SaveIfChanged(gs.monsterOptions, Shadow().options, SaveOptions);
+    SaveIfChanged(gs.messages, Shadow().messages, SaveMessages);
   }
   // An erased character has nothing left to keep: its blank record stays.
   if (gCharacterLive && !gs.character.bbsAlias.empty()) {
@@ -158,9 +163,9 @@ void EndStep() {
     // again at the next key.
     if (StagedBytes(kUsersFile) != nullptr) gRosterStale = true;
     const CharacterRecord stored = StoredCharacter();
-    if (!(stored == gShadow.character)) {
+    if (!(stored == Shadow().character)) {
       WriteCharacterSlot(gs.currentSlot, stored);
-      gShadow.character = stored;
+      Shadow().character = stored;
     }
     ShowPresence();
   }
@@ -191,7 +196,7 @@ void ClaimCharacterForNode(int slot, bool existing) {
     RefuseAndEnd("^C4Your character is already playing on another node."_c, 0);
   }
   if (!existing) return;
-  ReadCharacterSlot(slot, gShadow.character);
+  ReadCharacterSlot(slot, Shadow().character);
   gSeen = ReadChangeCounts();
   gCharacterLive = true;
 }
@@ -200,12 +205,12 @@ bool SlotFreeForNewCharacter(int slot) { return !SharedPlay() || !PlayingElsewhe
 
 void WorldLoaded() {
   if (!SharedPlay()) return;
-  gShadow.monsters = gs.monsters;
-  gShadow.weapons = gs.weapons;
-  gShadow.armors = gs.armors;
-  gShadow.options = gs.monsterOptions;
-  gShadow.messages = gs.messages;
-  if (!gCharacterLive) ReadCharacterSlot(gs.currentSlot, gShadow.character);
+  Shadow().monsters = gs.monsters;
+  Shadow().weapons = gs.weapons;
+  Shadow().armors = gs.armors;
+  Shadow().options = gs.monsterOptions;
+  Shadow().messages = gs.messages;
+  if (!gCharacterLive) ReadCharacterSlot(gs.currentSlot, Shadow().character);
   gSeen = ReadChangeCounts();
   gWorldLive = true;
   gCharacterLive = true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ void ShowOpeningScreen() { SendScreenBytes(gDoor.drop.ansiCapable ? "openv20.ans
 
 void RunVisit(int argc, char** argv) {
   // 1. Every per-visit value starts clear.
-  gs = SessionState{};
+  //    Rebuilt in place: a temporary would take its size of stack.
+  std::destroy_at(&gs);
+  std::construct_at(&gs);
 
   // 2. The drop file (stops the program when it is missing), then the
   //    board's settings for the reset prompt.
