@@ -32,6 +32,14 @@ void SaveArmors(const ArmorCatalogue& table) {
   SaveRecordTable(kArmorsFile, kArmorRecordSize, table, EncodeArmor);
 }
 
+void SaveChangedWeapons(const WeaponCatalogue& table, WeaponCatalogue& saved) {
+  SaveChangedRecords(kWeaponsFile, kWeaponRecordSize, table, saved, EncodeWeapon);
+}
+
+void SaveChangedArmors(const ArmorCatalogue& table, ArmorCatalogue& saved) {
+  SaveChangedRecords(kArmorsFile, kArmorRecordSize, table, saved, EncodeArmor);
+}
+
 int FindFreeWeaponRecord(const WeaponCatalogue& table) { return FindFree(table); }
 
 int FindFreeArmorRecord(const ArmorCatalogue& table) { return FindFree(table); }

@@ -17,6 +17,10 @@ void LoadWeapons(WeaponCatalogue& table);
 void LoadArmors(ArmorCatalogue& table);
 void SaveWeapons(const WeaponCatalogue& table);
 void SaveArmors(const ArmorCatalogue& table);
+// The records that differ from `saved`, written in place, and `saved`
+// brought in line.
+void SaveChangedWeapons(const WeaponCatalogue& table, WeaponCatalogue& saved);
+void SaveChangedArmors(const ArmorCatalogue& table, ArmorCatalogue& saved);
 // Lowest record with an empty name, or 0 when all 150 are used.
 int FindFreeWeaponRecord(const WeaponCatalogue& table);
 int FindFreeArmorRecord(const ArmorCatalogue& table);

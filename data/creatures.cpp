@@ -26,6 +26,10 @@ void SaveMonsters(const MonsterTable& table) {
   SaveRecordTable(kMonstersFile, kMonsterRecordSize, table, EncodeMonster);
 }
 
+void SaveChangedMonsters(const MonsterTable& table, MonsterTable& saved) {
+  SaveChangedRecords(kMonstersFile, kMonsterRecordSize, table, saved, EncodeMonster);
+}
+
 void LoadNpcs(NpcTable& table) {
   // A missing file is created with its records, all empty, so the visit
   // goes on (an empty file would stop this and every later visit); an

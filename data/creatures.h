@@ -57,5 +57,8 @@ void EncodeNpc(const NpcRecord& in, std::span<uint8_t> bytes);
 
 void LoadMonsters(MonsterTable& table);
 void SaveMonsters(const MonsterTable& table);
+// The monsters that differ from `saved`, written in place, and `saved`
+// brought in line.
+void SaveChangedMonsters(const MonsterTable& table, MonsterTable& saved);
 void LoadNpcs(NpcTable& table);          // creates NPCS.DAT only when absent
 void SaveNpcs(const NpcTable& table);

@@ -26,4 +26,8 @@ void SaveMessages(const MessageTable& table) {
   SaveRecordTable(kMessagesFile, kMessageRecordSize, table, EncodeMessage);
 }
 
+void SaveChangedMessages(const MessageTable& table, MessageTable& saved) {
+  SaveChangedRecords(kMessagesFile, kMessageRecordSize, table, saved, EncodeMessage);
+}
+
 void ClearMessages() { SaveMessages(MessageTable{}); }

@@ -25,4 +25,7 @@ void EncodeMessage(const MessageRecord& in, std::span<uint8_t> bytes);
 
 void LoadMessages(MessageTable& table);
 void SaveMessages(const MessageTable& table);
+// The messages that differ from `saved`, written in place, and `saved`
+// brought in line.
+void SaveChangedMessages(const MessageTable& table, MessageTable& saved);
 void ClearMessages();

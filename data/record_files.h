@@ -81,6 +81,19 @@ void SaveRecordTable(const std::string& file, size_t recordSize, const Table1<R,
   ReplaceFile(file, bytes);
 }
 
+// The records of `table` that differ from `saved` (the table as last read
+// or written), each written in place, and `saved` brought in line: a
+// shared-play step that changed a few records stages those records alone.
+template <typename R, int N>
+void SaveChangedRecords(const std::string& file, size_t recordSize, const Table1<R, N>& table,
+                        Table1<R, N>& saved, RecordEncoder<R> encode) {
+  for (int i = 1; i <= N; ++i) {
+    if (table[i] == saved[i]) continue;
+    WriteRecordAt(file, recordSize, i, table[i], encode);
+    saved[i] = table[i];
+  }
+}
+
 // `count` blank records over the start of an existing file (it is opened for
 // update, so it must exist); whatever follows them stays.
 template <typename R>

@@ -60,6 +60,10 @@ void SaveOptions(const MonsterOptionTable& table) {
   ReplaceFile(kOptionsFile, file);
 }
 
+void SaveChangedOptions(const MonsterOptionTable& table, MonsterOptionTable& saved) {
+  SaveChangedRecords(kOptionsFile, kOptionRecordSize, table, saved, EncodeOption);
+}
+
 void ClearOptions(MonsterOptionTable& table) {
   for (int16_t& value : table) value = 0;
   SaveOptions(table);

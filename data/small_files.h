@@ -39,6 +39,9 @@ void DecodeOption(std::span<const uint8_t> bytes, int16_t& out);
 void EncodeOption(const int16_t& in, std::span<uint8_t> bytes);
 void LoadOptions(MonsterOptionTable& table);
 void SaveOptions(const MonsterOptionTable& table);
+// The values that differ from `saved`, written in place, and `saved`
+// brought in line.
+void SaveChangedOptions(const MonsterOptionTable& table, MonsterOptionTable& saved);
 void ClearOptions(MonsterOptionTable& table);
 
 void StartFreshNews();

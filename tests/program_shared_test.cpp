@@ -322,12 +322,8 @@ TEST(SharedPlay, ANodeKilledOrFailedAtAnyCallOfAStepLeavesTheWorldWholeForTheOth
       ASSERT_FALSE(ra.timedOut) << Printable(ra.transcript);
       const bool cut = ra.errors.find("fault: step") != std::string::npos;
       if (cut && ra.exitCode != 0) {
-        // The step's output goes after its save, so the caller of a killed
-        // node never saw the sword taken; a full disk is the write-failure
-        // stop, with nothing of the step saved.
-        if (ra.signal == SIGKILL) {
-          EXPECT_EQ(ra.transcript.find("RUBY SWORD Taken!"), std::string::npos);
-        }
+        // A full disk is the write-failure stop, with nothing of the step
+        // saved (the caller's seeing only what was saved is checked below).
         if (ra.signal == 0) {
           EXPECT_EQ(ra.exitCode, 101) << ra.errors;
         }
@@ -347,6 +343,11 @@ TEST(SharedPlay, ANodeKilledOrFailedAtAnyCallOfAStepLeavesTheWorldWholeForTheOth
       const std::vector<CharacterRecord> users = ReadUsers(g.dir());
       const bool bHasIt = users[1].weapons[1].name == "RUBY SWORD";
       EXPECT_EQ(bHasIt, b->transcript().find("RUBY SWORD Taken!") != std::string::npos);
+      // A step's output goes after its save: whatever a killed node's
+      // caller saw taken was saved (a kill in the end's flush comes after).
+      if (ra.signal == SIGKILL && ra.transcript.find("RUBY SWORD Taken!") != std::string::npos) {
+        EXPECT_EQ(users[0].weapons[1].name, "RUBY SWORD") << ra.errors;
+      }
     }
     EXPECT_TRUE(reachedTheEnd);
     // The pick-up's own step (its journal record, the two records in

@@ -469,6 +469,93 @@ TEST_F(SavingMomentTest, AStepThatChangesAFileSizeOrMuchOfItReplacesItAsBefore) 
   }
 }
 
+
+// A step stages the records it writes alone, and its own reads, a whole
+// write of the same file and a record written twice all see them.
+TEST_F(SavingMomentTest, AStepsRecordsAreSeenByItsReadsAndJoinAWholeWriteOfTheirFile) {
+  struct Case {
+    const char* what;
+    void (*step)();
+    std::string after;
+    bool inPlace;  // through the journal, the file's inode kept
+  } cases[] = {
+      {"a record, read back in the step",
+       [] {
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+         std::vector<uint8_t> back(4);
+         ReadRecords("B.DAT", 4, 0, 1, back);
+         EXPECT_EQ(std::string(back.begin(), back.end()), "11XX");
+         EXPECT_EQ(ReadFileBytes("B.DAT"), Bytes("11XX334455"));
+       },
+       "11XX334455", true},
+      {"a record, then the file whole", [] {
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+         ReplaceFile("B.DAT", Bytes("abcdefghij"));
+       },
+       "abcdefghij", true},
+      {"the file whole, then a record", [] {
+         ReplaceFile("B.DAT", Bytes("abcdefghij"));
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+       },
+       "abXXefghij", true},
+      {"records that overlap", [] {
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+         WriteRecordInPlace("B.DAT", 4, 0, Bytes("QQQQ"));
+       },
+       "QQQQ334455", true},
+      {"a record written and put back", [] {
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("XX"));
+         WriteRecordInPlace("B.DAT", 2, 1, Bytes("22"));
+       },
+       "1122334455", false},
+      {"a record that grows the file", [] { WriteRecordInPlace("B.DAT", 2, 5, Bytes("ZZ")); }, "1122334455ZZ",
+       false},
+  };
+  for (const Case& c : cases) {
+    WriteSet({{"B.DAT", "1122334455"}});
+    const ino_t b = InodeOf("B.DAT");
+    const std::map<std::string, int> steps = StepsOf([&] {
+      BeginStepMoment();
+      c.step();
+      CommitSavingMoment();
+    });
+    EXPECT_EQ(Read("B.DAT"), c.after) << c.what;
+    EXPECT_EQ(steps.count("journal") == 1, c.inPlace) << c.what;
+    if (c.inPlace) {
+      EXPECT_EQ(InodeOf("B.DAT"), b) << c.what;
+    }
+  }
+}
+
+// A file cut short by another program under a step's mapping of it: the
+// step stops as a failed write, never by the fault of the vanished pages.
+TEST_F(SavingMomentTest, AFileCutShortUnderAStepIsAWriteFailureNotACrash) {
+  WriteSet(kOldRecords);
+  const int end = RunInChild(
+      [] {
+        BeginStepMoment();
+        WriteRecordInPlace("D.DAT", 4, 3, Bytes("WXYZ"));
+        ASSERT_EQ(truncate("D.DAT", 0), 0);
+        CommitSavingMoment();
+      },
+      -1, 0);
+  EXPECT_EQ(end, kWriteFailure);
+}
+
+// Steps go unflushed; the next flushed moment (the end of a visit) flushes
+// what they wrote, once.
+TEST_F(SavingMomentTest, AFlushedMomentFlushesWhatTheStepsBeforeItWrote) {
+  WriteSet(kOldRecords);
+  StepOfTwoRecords();
+  auto emptyFlushedMoment = [] {
+    BeginSavingMoment();
+    CommitSavingMoment();
+  };
+  EXPECT_EQ(StepsOf(emptyFlushedMoment), (std::map<std::string, int>{{"sync", 2}, {"syncdir", 1}}));
+  EXPECT_EQ(StepsOf(emptyFlushedMoment), (std::map<std::string, int>{}));
+  EXPECT_EQ(DataFiles(), kNewRecords);
+}
+
 }  // namespace
 
 

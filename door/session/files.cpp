@@ -72,6 +72,8 @@ int OpenOrStop(const std::string& name, int flags, bool writing, std::string* pa
   return fd;
 }
 
+void KeptFileWritten(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes);
+
 // The kept file for the name, opened now when it is not open yet; nullptr
 // when it does not exist and `mustExist` is false.
 KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
@@ -92,6 +94,7 @@ KeptFile* KeptFileFor(const std::string& name, bool mustExist) {
   k.device = st.st_dev;
   k.inode = st.st_ino;
   SetFileReplacedHook(FileBeingReplaced);
+  SetFileWrittenHook(KeptFileWritten);
   gKept.push_back(std::move(k));
   return &gKept.back();
 }
@@ -135,6 +138,22 @@ size_t ReadKeptAt(KeptFile& k, const std::string& name, uint8_t* buffer, size_t 
     done += n;
   }
   return done;
+}
+
+// A step wrote `bytes` at `offset` of the file in place: the kept blocks
+// of it take them, so they stay what is on disk.
+void KeptFileWritten(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes) {
+  for (KeptFile& k : gKept) {
+    if (k.device != device || k.inode != inode) continue;
+    for (KeptBlock& b : k.blocks) {
+      if (b.index < 0) continue;
+      const size_t start = static_cast<size_t>(b.index) * kKeptBlockSize;
+      const size_t from = std::max(start, offset);
+      const size_t to = std::min(start + b.length, offset + bytes.size());
+      if (from < to) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), to - from,
+                                 b.bytes.get() + (from - start));
+    }
+  }
 }
 
 }  // namespace
@@ -247,6 +266,8 @@ void ReadKeptRecords(const std::string& name, size_t recordSize, size_t first, s
 void WriteRecordInPlace(const std::string& name, size_t recordSize, size_t index,
                         std::span<const uint8_t> record) {
   if (record.size() < recordSize) throw std::out_of_range("WriteRecordInPlace: record too small");
+  // A shared-play step stages the record alone.
+  if (StageRange(name, recordSize * index, record.first(recordSize))) return;
   // The file is staged whole, so the record joins the open saving moment
   // (or is a moment of its own) instead of being written without a flush.
   std::vector<uint8_t> bytes = ReadFileBytes(name);

@@ -24,6 +24,9 @@
 namespace {
 
 int lockFd = -1;
+// Shared play's steps lock and unlock the one descriptor of the directory.
+int stepFd = -1;
+bool stepsRecovered = false;
 
 // With the lock held, nobody else is saving: a save cut short by a kill or
 // a power cut is finished (or dropped) before anything reads the files.
@@ -100,19 +103,30 @@ void WaitForGameLock(const std::string& program, const std::string& dir) {
 
 void TakeGameLockForStep() {
   if (lockFd >= 0) return;
-  int fd = OpenLockFile(".");
+  if (stepFd < 0) stepFd = OpenLockFile(".");
   // Another node holds it for one step only: a blocking wait wakes the
   // moment it is free.
-  while (flock(fd, LOCK_EX) != 0) {
+  while (flock(stepFd, LOCK_EX) != 0) {
     if (errno != EINTR) FileErrnoStop(".", errno, false, "cannot lock the game directory");
     CheckCarrier();
   }
-  Locked(fd, ".");
+  lockFd = stepFd;
+  // A save cut short is looked for at the first step and whenever another
+  // program saved since this node's last step.
+  if (!stepsRecovered || !NodesFileOpen() || CountsMovedSinceRelease()) {
+    if (FinishInterruptedSave(".")) LocalLine("Finished the save that was cut short.");
+    stepsRecovered = true;
+  }
 }
 
 void ReleaseGameLock() {
   if (lockFd < 0) return;
-  close(lockFd);  // the flock goes with the last descriptor
+  if (lockFd == stepFd) {
+    NoteCountsAtRelease();
+    flock(stepFd, LOCK_UN);
+  } else {
+    close(lockFd);  // the flock goes with the last descriptor
+  }
   lockFd = -1;
 }
 

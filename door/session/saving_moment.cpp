@@ -4,16 +4,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "door/base/file_error.h"
 #include "door/session/file_names.h"
@@ -21,6 +26,7 @@
 namespace {
 
 void (*gReplacedHook)(const std::string& path) = nullptr;
+FileWrittenHook gWrittenHook = nullptr;
 
 struct StagedFile {
   std::string name;  // as the program spelled it, for messages
@@ -31,11 +37,20 @@ struct StagedFile {
   std::vector<uint8_t> disk;
 };
 
+// Bytes at an offset of a mapped file (see MappedFile), staged by a
+// shared-play step instead of the whole file.
+struct StagedRange {
+  size_t file;  // index in gMapped
+  size_t offset;
+  std::vector<uint8_t> bytes;
+};
+
 struct Moment {
   int depth = 0;
   bool flush = true;  // a shared-play step's moment alone goes unflushed
   std::string dir = ".";
   std::vector<StagedFile> files;
+  std::vector<StagedRange> ranges;
 };
 
 Moment gMoment;
@@ -112,6 +127,198 @@ std::string ReplacedPath(const std::string& name) {
   return path;
 }
 
+// `path` as a moment in `dir` names it in its commit file and journal:
+// relative to the directory when inside it.
+std::string RelativeTo(const std::string& dir, const std::string& path) {
+  if ((dir.empty() || dir == ".") && !path.empty() && path[0] != '/') {
+    return path.rfind("./", 0) == 0 ? path.substr(2) : path;
+  }
+  const std::string dirAbs = AbsoluteOf(dir);
+  std::string abs = AbsoluteOf(path);
+  if (abs.rfind(dirAbs + "/", 0) == 0) return abs.substr(dirAbs.size() + 1);
+  return abs;
+}
+
+// A data file mapped for shared play's steps: a step's records are copied
+// into the file's own pages, which the kernel writes back, so a step that
+// changes a few records makes no system call for them. Only files that keep
+// their size are written so; one replaced by a new file is mapped again.
+struct MappedFile {
+  std::string name;     // as the program spelled it
+  std::string spelled;  // MatchFileName(name)
+  std::string path;     // ReplacedPath(name)
+  std::string journalName;
+  int fd = -1;
+  uint8_t* bytes = nullptr;
+  size_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  uint64_t checked = 0;  // the moment that last checked it
+};
+std::vector<MappedFile> gMapped;
+uint64_t gMomentSerial = 0;  // counts the outermost moments
+
+// A file cut short under its mapping (by a program outside the game) makes
+// its pages fault; the copy that met it fails as an I/O error instead.
+sigjmp_buf gMappedFault;
+volatile sig_atomic_t gInMappedCopy = 0;
+
+void OnMappedFault(int signal) {
+  if (gInMappedCopy) siglongjmp(gMappedFault, 1);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void CatchMappedFaults() {
+  static bool caught = false;
+  if (caught) return;
+  struct sigaction action {};
+  action.sa_handler = OnMappedFault;
+  // Not blocked in the handler, which jumps out of it: a later fault is
+  // caught the same way.
+  action.sa_flags = SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+  caught = true;
+}
+
+// memcpy to or from a mapping; false when its pages were gone.
+bool MappedCopy(uint8_t* to, const uint8_t* from, size_t n) {
+  if (sigsetjmp(gMappedFault, 0) != 0) {
+    gInMappedCopy = 0;
+    return false;
+  }
+  gInMappedCopy = 1;
+  std::memcpy(to, from, n);
+  gInMappedCopy = 0;
+  return true;
+}
+
+// The ranges staged for mapped file `m` become a whole staged file, the
+// file's bytes with the ranges over them: what a read inside the step sees
+// and what a save of whole files writes.
+void StageRangesWhole(Moment& moment, size_t m) {
+  const MappedFile& f = gMapped[m];
+  StagedFile whole{f.name, f.path, std::vector<uint8_t>(f.size), {}};
+  if (!MappedCopy(whole.bytes.data(), f.bytes, f.size)) FileErrnoStop(f.name, EIO, false, "cannot read");
+  whole.disk = whole.bytes;
+  std::erase_if(moment.ranges, [&](const StagedRange& r) {
+    if (r.file != m) return false;
+    std::copy(r.bytes.begin(), r.bytes.end(), whole.bytes.begin() + static_cast<std::ptrdiff_t>(r.offset));
+    return true;
+  });
+  moment.files.push_back(std::move(whole));
+}
+
+void StageAllRangesWhole(Moment& moment) {
+  while (!moment.ranges.empty()) StageRangesWhole(moment, moment.ranges.front().file);
+}
+
+bool HasRanges(const Moment& moment, size_t m) {
+  return std::any_of(moment.ranges.begin(), moment.ranges.end(), [&](const StagedRange& r) { return r.file == m; });
+}
+
+// The mapped file `path` names, when its ranges are staged: they are made
+// a whole staged file, as a read or a whole write of it needs.
+void StageWholeIfRanged(const std::string& name) {
+  if (gMoment.ranges.empty()) return;
+  const std::string spelled = MatchFileName(name);
+  bool links = false;
+  for (size_t m = 0; m < gMapped.size(); ++m) {
+    if (gMapped[m].spelled == spelled) {
+      if (HasRanges(gMoment, m)) StageRangesWhole(gMoment, m);
+      return;
+    }
+    links = links || gMapped[m].path != gMapped[m].spelled;
+  }
+  if (!links) return;
+  const std::string path = ReplacedPath(name);
+  for (size_t m = 0; m < gMapped.size(); ++m) {
+    if (gMapped[m].path == path && HasRanges(gMoment, m)) StageRangesWhole(gMoment, m);
+  }
+}
+
+void Unmap(MappedFile& f) {
+  if (f.bytes != nullptr) munmap(f.bytes, f.size);
+  if (f.fd >= 0) close(f.fd);
+  f.bytes = nullptr;
+  f.fd = -1;
+}
+
+void DropMappings() {
+  // Staged ranges keep their bytes.
+  StageAllRangesWhole(gMoment);
+  for (MappedFile& f : gMapped) Unmap(f);
+  gMapped.clear();
+}
+
+// Maps the file `f.path` names into `f`; false when it is not one for
+// ranges (missing, empty, not a regular file, not writable here, not
+// mappable), whose change is then staged whole.
+bool MapFile(MappedFile& f) {
+  int fd;
+  do {
+    fd = open(f.path.c_str(), O_RDWR | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    close(fd);
+    return false;
+  }
+  void* at = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    close(fd);
+    return false;
+  }
+  CatchMappedFaults();
+  f.fd = fd;
+  f.bytes = static_cast<uint8_t*>(at);
+  f.size = static_cast<size_t>(st.st_size);
+  f.device = st.st_dev;
+  f.inode = st.st_ino;
+  return true;
+}
+
+// The mapping of `name` for the open moment's ranges, made at its first
+// use; -1 when the file is not one for ranges. The first use in a moment
+// checks that the file is still the one mapped (one fstat): a file another
+// program replaced, cut or grew is mapped again.
+long MappedIndex(const std::string& name) {
+  for (size_t m = 0; m < gMapped.size(); ++m) {
+    MappedFile& f = gMapped[m];
+    if (f.name != name) continue;
+    if (f.checked != gMomentSerial) {
+      f.checked = gMomentSerial;
+      struct stat st {};
+      if (f.bytes == nullptr || fstat(f.fd, &st) != 0 || st.st_nlink == 0 ||
+          static_cast<size_t>(st.st_size) != f.size) {
+        Unmap(f);
+        MapFile(f);
+      }
+    }
+    return f.bytes != nullptr ? static_cast<long>(m) : -1;
+  }
+  MappedFile f;
+  f.name = name;
+  f.spelled = MatchFileName(name);
+  f.path = ReplacedPath(name);
+  f.journalName = RelativeTo(".", f.path);
+  f.checked = gMomentSerial;
+  if (!MapFile(f)) return -1;
+  gMapped.push_back(std::move(f));
+  return static_cast<long>(gMapped.size() - 1);
+}
+
+// The file at `path` is about to be replaced: its mapping is of the old one.
+void ForgetMappingOf(const std::string& path) {
+  for (size_t m = 0; m < gMapped.size(); ++m) {
+    if (gMapped[m].path != path) continue;
+    DropMappings();
+    return;
+  }
+}
+
 std::string NewMomentId() {
   timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -182,6 +389,7 @@ int SyncDirectory(const std::string& dir) {
 int RenameOver(const std::string& from, const std::string& to) {
   if (int err = Fault("rename", to)) return err;
   if (gReplacedHook != nullptr) gReplacedHook(to);
+  ForgetMappingOf(to);
   // The old inode's number may come back for another file.
   struct stat old {};
   if (gImagesOn && stat(to.c_str(), &old) == 0)
@@ -281,6 +489,7 @@ constexpr size_t kJournalGap = 32;
 struct Journal {
   std::string path;
   int fd = -1;
+  uint8_t* map = nullptr;  // its pages, for a step's record (nullptr: written with pwrite)
   uint64_t sequence = 0;
 };
 Journal gJournal;
@@ -318,8 +527,7 @@ int PwriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
 int JournalFd(const std::string& dir, bool make) {
   std::string path = JoinPath(dir, kStepJournalFile);
   if (gJournal.fd >= 0 && gJournal.path == path) return gJournal.fd;
-  if (gJournal.fd >= 0) close(gJournal.fd);
-  gJournal = Journal{};
+  ForgetStepJournal();
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && !make) return -1;
   struct stat st {};
@@ -346,6 +554,11 @@ int JournalFd(const std::string& dir, bool make) {
   }
   gJournal.path = path;
   gJournal.fd = fd;
+  void* at = mmap(nullptr, kJournalSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at != MAP_FAILED) {
+    gJournal.map = static_cast<uint8_t*>(at);
+    CatchMappedFaults();
+  }
   return fd;
 }
 
@@ -445,7 +658,43 @@ int ApplyJournalBody(const std::string& dir, const uint8_t* body, size_t size, s
 int ClearJournalMark(int fd, const std::string& path) {
   if (int err = Fault("clear", path)) return err;
   const uint8_t clear[4] = {0, 0, 0, 0};
+  if (gJournal.map != nullptr && gJournal.fd == fd) return MappedCopy(gJournal.map + 4, clear, sizeof clear) ? 0 : EIO;
   return PwriteAll(fd, clear, sizeof clear, 4);
+}
+
+// Puts `record` (marked pending) into the journal: into its pages with the
+// mark last, or in one write; 0 or the errno.
+int PutJournalRecord(int fd, const std::vector<uint8_t>& record) {
+  if (gJournal.map == nullptr) return PwriteAll(fd, record.data(), record.size(), 0);
+  if (!MappedCopy(gJournal.map + 8, record.data() + 8, record.size() - 8)) return EIO;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  return MappedCopy(gJournal.map, record.data(), 8) ? 0 : EIO;
+}
+
+// The journal record of `count` ranges, its checksum filled in; `range(i)`
+// gives the i-th range's name, offset and bytes.
+template <typename Range>
+std::vector<uint8_t> JournalRecord(size_t bodySize, size_t count, Range range) {
+  std::vector<uint8_t> record;
+  record.reserve(kJournalHeader + bodySize);
+  record.insert(record.end(), {'K', 'J', 'N', 'L'});
+  PutLe(record, kJournalPending, 4);
+  PutLe(record, bodySize, 4);
+  PutLe(record, 0, 4);
+  PutLe(record, ++gJournal.sequence ^ (static_cast<uint64_t>(getpid()) << 32), 8);
+  PutLe(record, 0, 8);  // the checksum, below
+  for (size_t i = 0; i < count; ++i) {
+    const auto [name, offset, bytes] = range(i);
+    PutLe(record, name.size(), 2);
+    record.insert(record.end(), name.begin(), name.end());
+    PutLe(record, offset, 8);
+    PutLe(record, bytes.size(), 4);
+    record.insert(record.end(), bytes.begin(), bytes.end());
+  }
+  const uint64_t sum = Checksum(record.data() + kJournalHeader, record.data() + record.size(),
+                                Checksum(record.data() + 8, record.data() + 24));
+  for (int i = 0; i < 8; ++i) record[24 + static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+  return record;
 }
 
 // A shared-play step's moment through the journal; false when it takes
@@ -457,37 +706,76 @@ bool CommitThroughJournal(const Moment& moment, const std::vector<std::string>& 
   int fd = JournalFd(moment.dir, true);
   if (fd < 0) return false;
 
-  std::vector<uint8_t> record;
-  record.reserve(kJournalHeader + bodySize);
-  record.insert(record.end(), {'K', 'J', 'N', 'L'});
-  PutLe(record, kJournalPending, 4);
-  PutLe(record, bodySize, 4);
-  PutLe(record, 0, 4);
-  PutLe(record, ++gJournal.sequence ^ (static_cast<uint64_t>(getpid()) << 32), 8);
-  PutLe(record, 0, 8);  // the checksum, below
-  for (const JournalRange& r : ranges) {
-    const std::string& name = names[r.file];
-    PutLe(record, name.size(), 2);
-    record.insert(record.end(), name.begin(), name.end());
-    PutLe(record, r.offset, 8);
-    PutLe(record, r.length, 4);
-    const auto from = moment.files[r.file].bytes.begin() + static_cast<std::ptrdiff_t>(r.offset);
-    record.insert(record.end(), from, from + static_cast<std::ptrdiff_t>(r.length));
-  }
-  const uint64_t sum = Checksum(record.data() + kJournalHeader, record.data() + record.size(),
-                                Checksum(record.data() + 8, record.data() + 24));
-  for (int i = 0; i < 8; ++i) record[24 + static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+  const std::vector<uint8_t> record = JournalRecord(bodySize, ranges.size(), [&](size_t i) {
+    const JournalRange& r = ranges[i];
+    return std::tuple<const std::string&, size_t, std::span<const uint8_t>>(
+        names[r.file], r.offset, std::span<const uint8_t>(moment.files[r.file].bytes).subspan(r.offset, r.length));
+  });
 
   // 1. The whole record in one write: from here on the step has happened.
   if (int err = Fault("journal", gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
-  if (int err = PwriteAll(fd, record.data(), record.size(), 0))
-    JournalStop(kStepJournalFile, err, "cannot write the journal");
+  if (int err = PutJournalRecord(fd, record)) JournalStop(kStepJournalFile, err, "cannot write the journal");
   // 2. The ranges in place. A failure leaves the record pending, which the
   //    next program to take the lock writes again.
   std::string failed;
   if (int err = ApplyJournalBody(moment.dir, record.data() + kJournalHeader, bodySize, failed, nullptr))
     JournalStop(failed, err, "cannot write the record in place");
   // 3. Done: a record left pending would be written again over later steps.
+  if (int err = ClearJournalMark(fd, gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
+  return true;
+}
+
+// A shared-play step's moment of staged ranges alone: into the journal,
+// then into the files' pages, then the mark cleared; no system call unless
+// the journal is made or a file mapped. False, with nothing written, when
+// the ranges do not fit the journal or it cannot be had.
+bool CommitRanges(Moment& moment) {
+  // A range that holds what its file holds already is no change (ranges of
+  // one file never overlap, see StageRange).
+  for (size_t i = 0; i < moment.ranges.size();) {
+    const StagedRange& r = moment.ranges[i];
+    std::vector<uint8_t> now(r.bytes.size());
+    if (MappedCopy(now.data(), gMapped[r.file].bytes + r.offset, now.size()) && now == r.bytes)
+      moment.ranges.erase(moment.ranges.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+  if (moment.ranges.empty()) return true;
+  size_t bodySize = 0;
+  for (const StagedRange& r : moment.ranges) bodySize += 2 + gMapped[r.file].journalName.size() + 12 + r.bytes.size();
+  if (kJournalHeader + bodySize > kJournalSize) return false;
+  const int fd = JournalFd(moment.dir, true);
+  if (fd < 0) return false;
+  if (gCountHook != nullptr) {
+    std::vector<std::string> paths;
+    for (const StagedRange& r : moment.ranges) {
+      const std::string& path = gMapped[r.file].path;
+      if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    gCountHook(paths);
+  }
+  const std::vector<uint8_t> record = JournalRecord(bodySize, moment.ranges.size(), [&](size_t i) {
+    const StagedRange& r = moment.ranges[i];
+    return std::tuple<const std::string&, size_t, std::span<const uint8_t>>(gMapped[r.file].journalName, r.offset,
+                                                                          r.bytes);
+  });
+  // 1. The record: from here on the step has happened.
+  if (int err = Fault("journal", gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
+  if (int err = PutJournalRecord(fd, record)) JournalStop(kStepJournalFile, err, "cannot write the journal");
+  // 2. The ranges in place; a stop leaves the record pending for the next
+  //    program that takes the lock.
+  for (const StagedRange& r : moment.ranges) {
+    const MappedFile& f = gMapped[r.file];
+    if (int err = Fault("inplace", f.path)) JournalStop(f.name, err, "cannot write the record in place");
+    if (!MappedCopy(f.bytes + r.offset, r.bytes.data(), r.bytes.size()))
+      JournalStop(f.name, EIO, "cannot write the record in place");
+    if (gWrittenHook != nullptr) gWrittenHook(f.device, f.inode, r.offset, r.bytes);
+    for (DiskImage& image : gImages) {
+      if (image.device == f.device && image.inode == f.inode && image.bytes.size() == f.size)
+        std::copy(r.bytes.begin(), r.bytes.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(r.offset));
+    }
+  }
+  // 3. Done.
   if (int err = ClearJournalMark(fd, gJournal.path)) JournalStop(kStepJournalFile, err, "cannot write the journal");
   return true;
 }
@@ -524,20 +812,51 @@ bool FinishInterruptedJournal(const std::string& dir) {
   return whole;
 }
 
+// Files shared-play steps wrote without a flush since the last flushed
+// moment: that moment (the end of a visit, say) flushes them too, so what
+// the visit saved is on the disk for sure when it ends.
+std::vector<std::string> gUnflushed;
+
+void NoteUnflushed(const std::string& path) {
+  if (std::find(gUnflushed.begin(), gUnflushed.end(), path) == gUnflushed.end()) gUnflushed.push_back(path);
+}
+
+void FlushStepWrites() {
+  std::set<std::string> dirs;
+  for (const std::string& path : gUnflushed) {
+    if (int err = Fault("sync", path)) FileErrnoStop(path, err, true, "cannot flush");
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // replaced and gone: its successor was flushed
+    if (fsync(fd) != 0 && errno != EINVAL) {
+      const int err = errno;
+      close(fd);
+      FileErrnoStop(path, err, true, "cannot flush");
+    }
+    close(fd);
+    dirs.insert(ParentOf(path));
+  }
+  for (const std::string& dir : dirs) SyncDirectory(dir);
+  gUnflushed.clear();
+}
+
 void CommitStaged(Moment& moment) {
+  if (!moment.ranges.empty()) {
+    if (!moment.flush && moment.files.empty() && CommitRanges(moment)) {
+      for (const StagedRange& r : moment.ranges) NoteUnflushed(gMapped[r.file].path);
+      return;
+    }
+    StageAllRangesWhole(moment);
+  }
   if (moment.files.empty()) return;
+  if (!moment.flush) {
+    for (const StagedFile& f : moment.files) NoteUnflushed(f.path);
+  }
   if (gCountHook != nullptr) {
     std::vector<std::string> paths;
     for (const StagedFile& f : moment.files) paths.push_back(f.path);
     gCountHook(paths);
   }
-  std::string id = NewMomentId();
-  std::string dirAbs = AbsoluteOf(moment.dir);
-  auto relative = [&](const std::string& path) {
-    std::string abs = AbsoluteOf(path);
-    if (abs.rfind(dirAbs + "/", 0) == 0) return abs.substr(dirAbs.size() + 1);
-    return abs;
-  };
+  auto relative = [&](const std::string& path) { return RelativeTo(moment.dir, path); };
   if (!moment.flush) {
     std::vector<std::string> names;
     for (const StagedFile& f : moment.files) names.push_back(relative(f.path));
@@ -546,6 +865,7 @@ void CommitStaged(Moment& moment) {
       return;
     }
   }
+  std::string id = NewMomentId();
   std::vector<std::string> newPaths;
   for (const StagedFile& f : moment.files) newPaths.push_back(f.path + "." + id + kSavingSuffix);
   std::string commitPath = JoinPath(moment.dir, kSavingCommitFile);
@@ -651,6 +971,7 @@ bool SameBytesOnDisk(const std::string& path, const struct stat& st, std::span<c
 
 void BeginSavingMoment(const std::string& dir) {
   if (gMoment.depth++ == 0) {
+    ++gMomentSerial;
     gMoment.dir = dir.empty() ? "." : dir;
     gMoment.files.clear();
   }
@@ -670,6 +991,7 @@ void CommitSavingMoment() {
   Moment moment = std::move(gMoment);
   gMoment = Moment{};
   CommitStaged(moment);
+  if (moment.flush && !gUnflushed.empty()) FlushStepWrites();
 }
 
 void AbandonSavingMoment() { gMoment = Moment{}; }
@@ -677,6 +999,7 @@ void AbandonSavingMoment() { gMoment = Moment{}; }
 bool SavingMomentOpen() { return gMoment.depth > 0; }
 
 void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
+  StageWholeIfRanged(name);
   std::string path = ReplacedPath(name);
   std::vector<uint8_t> disk;
   struct stat st {};
@@ -713,8 +1036,50 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
 
 void SetFileReplacedHook(void (*hook)(const std::string& path)) { gReplacedHook = hook; }
 
+void SetFileWrittenHook(FileWrittenHook hook) { gWrittenHook = hook; }
+
+bool StageRange(const std::string& name, size_t offset, std::span<const uint8_t> bytes) {
+  if (gMoment.depth == 0 || gMoment.flush || bytes.empty()) return false;
+  const long index = MappedIndex(name);
+  if (index < 0) return false;
+  const size_t m = static_cast<size_t>(index);
+  const MappedFile& f = gMapped[m];
+  if (offset > f.size || bytes.size() > f.size - offset) return false;
+  // A file staged whole takes the bytes into its staged copy.
+  for (const StagedFile& staged : gMoment.files) {
+    if (staged.path == f.path) return false;
+  }
+  for (StagedRange& r : gMoment.ranges) {
+    if (r.file != m || r.offset + r.bytes.size() <= offset || offset + bytes.size() <= r.offset) continue;
+    if (r.offset == offset && r.bytes.size() == bytes.size()) {
+      r.bytes.assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    // Overlapping ranges of other sizes: the file is staged whole.
+    StageRangesWhole(gMoment, m);
+    return false;
+  }
+  gMoment.ranges.push_back({m, offset, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  return true;
+}
+
+bool StagedChanges(const std::string& name) {
+  if (gMoment.depth == 0) return false;
+  if (!gMoment.ranges.empty()) {
+    const std::string spelled = MatchFileName(name);
+    for (size_t m = 0; m < gMapped.size(); ++m) {
+      if ((gMapped[m].spelled == spelled || gMapped[m].path == spelled) && HasRanges(gMoment, m)) return true;
+    }
+  }
+  if (gMoment.files.empty()) return false;
+  const std::string path = ReplacedPath(name);
+  return std::any_of(gMoment.files.begin(), gMoment.files.end(), [&](const StagedFile& f) { return f.path == path; });
+}
+
 const std::vector<uint8_t>* StagedBytes(const std::string& name) {
-  if (gMoment.depth == 0 || gMoment.files.empty()) return nullptr;
+  if (gMoment.depth == 0) return nullptr;
+  StageWholeIfRanged(name);
+  if (gMoment.files.empty()) return nullptr;
   std::string path = ReplacedPath(name);
   for (const StagedFile& f : gMoment.files) {
     if (f.path == path) return &f.bytes;
@@ -763,6 +1128,8 @@ void RemoveUnlistedNewFiles(const std::string& dir) {
 void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }
 
 void ForgetStepJournal() {
+  gUnflushed.clear();
+  if (gJournal.map != nullptr) munmap(gJournal.map, kJournalSize);
   if (gJournal.fd >= 0) close(gJournal.fd);
   gJournal = Journal{};
 }
@@ -774,7 +1141,10 @@ void KeepDiskImages(bool on) {
   if (!on) ForgetDiskImages();
 }
 
-void ForgetDiskImages() { gImages.clear(); }
+void ForgetDiskImages() {
+  gImages.clear();
+  DropMappings();
+}
 
 void NoteDiskImage(const struct stat& st, std::span<const uint8_t> bytes) {
   if (!gImagesOn || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return;

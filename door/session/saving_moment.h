@@ -88,11 +88,26 @@ void RemoveUnlistedNewFiles(const std::string& dir = ".");
 // Stages the whole new contents of `name` (a one-file moment when none is
 // open). Stops at once, writing nothing, when the file may not be replaced.
 void StageFile(const std::string& name, std::span<const uint8_t> bytes);
-// The staged contents of `name` in the open moment, or nullptr.
+// The staged contents of `name` in the open moment, or nullptr (ranges
+// staged for it are made its whole staged contents first).
 const std::vector<uint8_t>* StagedBytes(const std::string& name);
+// In a shared-play step's moment: `bytes` at `offset` of the existing file
+// `name`, whose size they keep, staged as that range alone, so a step that
+// changes a few records neither reads nor copies the whole file. The file
+// is mapped at its first range and the step's ranges are copied into its
+// pages at the commit, through the journal. False when the change is to be
+// staged whole instead (no step moment, the file staged whole already, a
+// range past its end, a file that cannot be opened for writing or mapped).
+bool StageRange(const std::string& name, size_t offset, std::span<const uint8_t> bytes);
+// True when the open moment holds a change of `name`, whole or in ranges.
+bool StagedChanges(const std::string& name);
 // Called just before a new file is renamed over `path`; the file layer sets
 // it once it keeps a file open, so it can drop its descriptor of the old one.
 void SetFileReplacedHook(void (*hook)(const std::string& path));
+// Called after a step's range was written into the file (device, inode)
+// in place, so kept copies of its blocks take the bytes too.
+using FileWrittenHook = void (*)(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes);
+void SetFileWrittenHook(FileWrittenHook hook);
 
 // Fault injection for the crash and disk-failure tests, never set by a
 // program: called before every write, flush, rename and removal of a moment
@@ -108,8 +123,8 @@ void SetSaveCountHook(SaveCountHook hook);
 
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);
-// Closes the step journal kept open (ForgetFileNames, for tests that change
-// directory).
+// Closes the step journal kept open and forgets which files steps left
+// unflushed (ForgetFileNames, for tests that change directory).
 void ForgetStepJournal();
 
 // Shared play keeps the bytes each file had when this node last read or
@@ -117,7 +132,8 @@ void ForgetStepJournal();
 // again. An image is used only while the file's inode, size and time of
 // change are those it was taken with; shared play drops every image when
 // another program's change counts moved, since an in-place write can keep
-// all three.
+// all three. ForgetDiskImages drops the mappings of StageRange as well (a
+// file another program replaced is mapped again).
 void KeepDiskImages(bool on);
 void ForgetDiskImages();
 // Records what a whole read found (`st` from the read's fstat).

@@ -2,6 +2,7 @@
 #include "door/session/shared_nodes.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,12 @@ constexpr off_t kFileSize = kSlotsAt + kSlotSize * kNodeSlots;
 constexpr size_t kAliasLength = 25;
 
 int gFd = -1;
+// The file's pages: the counts are read and written on every step, here
+// without a system call (nullptr: with pread and pwrite).
+uint8_t* gMap = nullptr;
 int gSlot = 0;
+ChangeCounts gAtRelease{};
+bool gReleased = false;
 int gOpponentSlot = 0;
 
 off_t SlotAt(int slot) { return kSlotsAt + kSlotSize * (slot - 1); }
@@ -87,6 +93,13 @@ void Put32(uint8_t* p, uint32_t v) {
 // again; one killed half-way only makes the others load once too often.
 void CountChanges(const std::vector<std::string>& paths) {
   if (gFd < 0 || paths.empty()) return;
+  if (gMap != nullptr) {
+    for (const std::string& path : paths) {
+      uint8_t* at = gMap + kCountsAt + 4 * ChangeBucket(path);
+      Put32(at, Get32(at) + 1);
+    }
+    return;
+  }
   uint8_t counts[4 * kChangeBuckets];
   const size_t got = ReadAt(counts, sizeof counts, kCountsAt);
   for (size_t i = got; i < sizeof counts; ++i) counts[i] = 0;
@@ -116,6 +129,8 @@ bool OpenNodesFile(bool create) {
   struct stat st {};
   if (fstat(gFd, &st) == 0 && st.st_size < kFileSize && ftruncate(gFd, kFileSize) != 0)
     FileErrnoStop(kNodesFile, errno, true, "cannot write");
+  void* at = mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, gFd, 0);
+  if (at != MAP_FAILED) gMap = static_cast<uint8_t*>(at);
   SetSaveCountHook(CountChanges);
   return true;
 }
@@ -194,11 +209,19 @@ NodePresence ReadPresence(int slot) {
 ChangeCounts ReadChangeCounts() {
   ChangeCounts result{};
   if (gFd < 0) return result;
-  uint8_t counts[4 * kChangeBuckets] = {};
-  ReadAt(counts, sizeof counts, kCountsAt);
+  uint8_t read[4 * kChangeBuckets] = {};
+  const uint8_t* counts = gMap != nullptr ? gMap + kCountsAt : read;
+  if (gMap == nullptr) ReadAt(read, sizeof read, kCountsAt);
   for (int i = 0; i < kChangeBuckets; ++i) result[static_cast<size_t>(i)] = Get32(counts + 4 * i);
   return result;
 }
+
+void NoteCountsAtRelease() {
+  gAtRelease = ReadChangeCounts();
+  gReleased = true;
+}
+
+bool CountsMovedSinceRelease() { return !gReleased || ReadChangeCounts() != gAtRelease; }
 
 int ChangeBucket(const std::string& name) {
   // The file's own name, case ignored: every program spells it its way.

@@ -69,5 +69,10 @@ NodePresence ReadPresence(int slot);
 
 // The change counts as the file holds them now (zeros without the file).
 ChangeCounts ReadChangeCounts();
+// Every save counts its files before it writes any of them, so while the
+// counts stand where this node left them at its last step no other program
+// saved, or left a save cut short, since: the step need not look for one.
+void NoteCountsAtRelease();
+bool CountsMovedSinceRelease();
 // The bucket that counts changes of the data file `name` (case ignored).
 int ChangeBucket(const std::string& name);

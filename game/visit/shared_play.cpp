@@ -138,30 +138,24 @@ void BeginStep() {
   BeginStepMoment();
 }
 
-template <typename T, typename Save>
-void SaveIfChanged(const T& table, T& shadow, Save save) {
-  if (table == shadow) return;
-  save(table);
-  shadow = table;
-}
-
 // Before a wait: what the step changed goes to disk as one save, and the
 // lock goes.
 void EndStep() {
   if (!GameLockHeld()) return;
   if (gWorldLive) {
     FightBeforeWait();
-    SaveIfChanged(gs.monsters, Shadow().monsters, SaveMonsters);
-    SaveIfChanged(gs.weapons, Shadow().weapons, SaveWeapons);
-    SaveIfChanged(gs.armors, Shadow().armors, SaveArmors);
-    SaveIfChanged(gs.monsterOptions, Shadow().options, SaveOptions);
-    SaveIfChanged(gs.messages, Shadow().messages, SaveMessages);
+    // Only the records that differ are written, each in place.
+    SaveChangedMonsters(gs.monsters, Shadow().monsters);
+    SaveChangedWeapons(gs.weapons, Shadow().weapons);
+    SaveChangedArmors(gs.armors, Shadow().armors);
+    SaveChangedOptions(gs.monsterOptions, Shadow().options);
+    SaveChangedMessages(gs.messages, Shadow().messages);
   }
   // An erased character has nothing left to keep: its blank record stays.
   if (gCharacterLive && !gs.character.bbsAlias.empty()) {
     // Records of other players written in this step: the roster is read
     // again at the next key.
-    if (StagedBytes(kUsersFile) != nullptr) gRosterStale = true;
+    if (StagedChanges(kUsersFile)) gRosterStale = true;
     const CharacterRecord stored = StoredCharacter();
     if (!(stored == Shadow().character)) {
       WriteCharacterSlot(gs.currentSlot, stored);
