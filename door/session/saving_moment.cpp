@@ -494,6 +494,12 @@ struct Journal {
 };
 Journal gJournal;
 
+void CloseJournal() {
+  if (gJournal.map != nullptr) munmap(gJournal.map, kJournalSize);
+  if (gJournal.fd >= 0) close(gJournal.fd);
+  gJournal = Journal{};
+}
+
 void PutLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -527,7 +533,7 @@ int PwriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
 int JournalFd(const std::string& dir, bool make) {
   std::string path = JoinPath(dir, kStepJournalFile);
   if (gJournal.fd >= 0 && gJournal.path == path) return gJournal.fd;
-  ForgetStepJournal();
+  CloseJournal();
   int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0 && !make) return -1;
   struct stat st {};
@@ -1129,9 +1135,8 @@ void SetFileFaultHookForTests(FileFaultHook hook) { gFaultHook = hook; }
 
 void ForgetStepJournal() {
   gUnflushed.clear();
-  if (gJournal.map != nullptr) munmap(gJournal.map, kJournalSize);
-  if (gJournal.fd >= 0) close(gJournal.fd);
-  gJournal = Journal{};
+  DropMappings();
+  CloseJournal();
 }
 
 void SetSaveCountHook(SaveCountHook hook) { gCountHook = hook; }
@@ -1141,10 +1146,7 @@ void KeepDiskImages(bool on) {
   if (!on) ForgetDiskImages();
 }
 
-void ForgetDiskImages() {
-  gImages.clear();
-  DropMappings();
-}
+void ForgetDiskImages() { gImages.clear(); }
 
 void NoteDiskImage(const struct stat& st, std::span<const uint8_t> bytes) {
   if (!gImagesOn || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != bytes.size()) return;

@@ -34,10 +34,14 @@
 //
 // A shared-play step's moment whose files all keep their sizes, with
 // changes that fit the step journal (kStepJournalFile, made once at its full
-// size), writes no new file: its changed ranges go into the journal in one
-// write with a checksum and a pending mark ("journal"), then over the files
-// in place ("inplace", per range), then the mark is cleared ("clear"). No
-// write needs a new block, so a full disk cannot stop one half-way.
+// size), writes no new file: its changed ranges go into the journal with a
+// checksum and a pending mark ("journal"), then over the files in place
+// ("inplace", per range), then the mark is cleared ("clear"). No write
+// needs a new block, so a full disk cannot stop one half-way. The records a
+// step writes with WriteRecordInPlace are staged as ranges (StageRange) and
+// copied into the journal's and the files' mapped pages, so such a step
+// makes no system call; a step's writes are not flushed, the next flushed
+// moment (the end of a visit) flushes the files they went to.
 //
 // Every program calls FinishInterruptedSave on start, as soon as it holds
 // the game directory's lock (door/session/game_lock.cpp does it then). With no
@@ -123,8 +127,9 @@ void SetSaveCountHook(SaveCountHook hook);
 
 using FileFaultHook = int (*)(const char* step, const std::string& file);
 void SetFileFaultHookForTests(FileFaultHook hook);
-// Closes the step journal kept open and forgets which files steps left
-// unflushed (ForgetFileNames, for tests that change directory).
+// Closes the step journal kept open and the files mapped for steps, and
+// forgets which files steps left unflushed (ForgetFileNames, for tests that
+// change directory).
 void ForgetStepJournal();
 
 // Shared play keeps the bytes each file had when this node last read or
@@ -132,8 +137,7 @@ void ForgetStepJournal();
 // again. An image is used only while the file's inode, size and time of
 // change are those it was taken with; shared play drops every image when
 // another program's change counts moved, since an in-place write can keep
-// all three. ForgetDiskImages drops the mappings of StageRange as well (a
-// file another program replaced is mapped again).
+// all three.
 void KeepDiskImages(bool on);
 void ForgetDiskImages();
 // Records what a whole read found (`st` from the read's fstat).
