@@ -469,7 +469,6 @@ TEST_F(SavingMomentTest, AStepThatChangesAFileSizeOrMuchOfItReplacesItAsBefore) 
   }
 }
 
-
 // A step stages the records it writes alone, and its own reads, a whole
 // write of the same file and a record written twice all see them.
 TEST_F(SavingMomentTest, AStepsRecordsAreSeenByItsReadsAndJoinAWholeWriteOfTheirFile) {

@@ -72,7 +72,21 @@ int OpenOrStop(const std::string& name, int flags, bool writing, std::string* pa
   return fd;
 }
 
-void KeptFileWritten(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes);
+// A step wrote `bytes` at `offset` of the file in place: the kept blocks
+// of it take them, so they stay what is on disk.
+void KeptFileWritten(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes) {
+  for (KeptFile& k : gKept) {
+    if (k.device != device || k.inode != inode) continue;
+    for (KeptBlock& b : k.blocks) {
+      if (b.index < 0) continue;
+      const size_t start = static_cast<size_t>(b.index) * kKeptBlockSize;
+      const size_t from = std::max(start, offset);
+      const size_t to = std::min(start + b.length, offset + bytes.size());
+      if (from < to) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), to - from,
+                                 b.bytes.get() + (from - start));
+    }
+  }
+}
 
 // The kept file for the name, opened now when it is not open yet; nullptr
 // when it does not exist and `mustExist` is false.
@@ -138,22 +152,6 @@ size_t ReadKeptAt(KeptFile& k, const std::string& name, uint8_t* buffer, size_t 
     done += n;
   }
   return done;
-}
-
-// A step wrote `bytes` at `offset` of the file in place: the kept blocks
-// of it take them, so they stay what is on disk.
-void KeptFileWritten(dev_t device, ino_t inode, size_t offset, std::span<const uint8_t> bytes) {
-  for (KeptFile& k : gKept) {
-    if (k.device != device || k.inode != inode) continue;
-    for (KeptBlock& b : k.blocks) {
-      if (b.index < 0) continue;
-      const size_t start = static_cast<size_t>(b.index) * kKeptBlockSize;
-      const size_t from = std::max(start, offset);
-      const size_t to = std::min(start + b.length, offset + bytes.size());
-      if (from < to) std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), to - from,
-                                 b.bytes.get() + (from - start));
-    }
-  }
 }
 
 }  // namespace

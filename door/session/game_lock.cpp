@@ -26,13 +26,16 @@ namespace {
 int lockFd = -1;
 // Shared play's steps lock and unlock the one descriptor of the directory.
 int stepFd = -1;
-bool stepsRecovered = false;
 
 // With the lock held, nobody else is saving: a save cut short by a kill or
 // a power cut is finished (or dropped) before anything reads the files.
+void FinishCutShortSave(const std::string& dir) {
+  if (FinishInterruptedSave(dir)) LocalLine("Finished the save that was cut short.");
+}
+
 void Locked(int fd, const std::string& dir) {
   lockFd = fd;  // held until the program ends
-  if (FinishInterruptedSave(dir)) LocalLine("Finished the save that was cut short.");
+  FinishCutShortSave(dir);
 }
 
 std::string LockPath(const std::string& dir) { return dir.empty() ? std::string(".") : dir; }
@@ -111,12 +114,9 @@ void TakeGameLockForStep() {
     CheckCarrier();
   }
   lockFd = stepFd;
-  // A save cut short is looked for at the first step and whenever another
-  // program saved since this node's last step.
-  if (!stepsRecovered || !NodesFileOpen() || CountsMovedSinceRelease()) {
-    if (FinishInterruptedSave(".")) LocalLine("Finished the save that was cut short.");
-    stepsRecovered = true;
-  }
+  // A save cut short is looked for at the first step (no counts noted yet)
+  // and whenever another program saved since this node's last step.
+  if (!NodesFileOpen() || CountsMovedSinceRelease()) FinishCutShortSave(".");
 }
 
 void ReleaseGameLock() {

@@ -182,16 +182,30 @@ void CatchMappedFaults() {
   caught = true;
 }
 
-// memcpy to or from a mapping; false when its pages were gone.
-bool MappedCopy(uint8_t* to, const uint8_t* from, size_t n) {
+// Runs `touch`, which reads or writes mapped pages; false when its pages
+// were gone.
+template <typename F>
+bool OnMappedPages(F touch) {
   if (sigsetjmp(gMappedFault, 0) != 0) {
     gInMappedCopy = 0;
     return false;
   }
   gInMappedCopy = 1;
-  std::memcpy(to, from, n);
+  touch();
   gInMappedCopy = 0;
   return true;
+}
+
+bool MappedCopy(uint8_t* to, const uint8_t* from, size_t n) {
+  return OnMappedPages([&] { std::memcpy(to, from, n); });
+}
+
+// The moment's whole staged copy of the file at `path`, or nullptr.
+StagedFile* FindStaged(Moment& moment, const std::string& path) {
+  for (StagedFile& f : moment.files) {
+    if (f.path == path) return &f;
+  }
+  return nullptr;
 }
 
 // The ranges staged for mapped file `m` become a whole staged file, the
@@ -218,24 +232,29 @@ bool HasRanges(const Moment& moment, size_t m) {
   return std::any_of(moment.ranges.begin(), moment.ranges.end(), [&](const StagedRange& r) { return r.file == m; });
 }
 
-// The mapped file `path` names, when its ranges are staged: they are made
-// a whole staged file, as a read or a whole write of it needs.
-void StageWholeIfRanged(const std::string& name) {
-  if (gMoment.ranges.empty()) return;
+// The mapped file `name` names with ranges staged in the open moment, or
+// -1. A link is followed (one lstat) only when a mapped file is one.
+long RangedFileOf(const std::string& name) {
+  if (gMoment.ranges.empty()) return -1;
   const std::string spelled = MatchFileName(name);
   bool links = false;
   for (size_t m = 0; m < gMapped.size(); ++m) {
-    if (gMapped[m].spelled == spelled) {
-      if (HasRanges(gMoment, m)) StageRangesWhole(gMoment, m);
-      return;
-    }
+    if (gMapped[m].spelled == spelled) return HasRanges(gMoment, m) ? static_cast<long>(m) : -1;
     links = links || gMapped[m].path != gMapped[m].spelled;
   }
-  if (!links) return;
+  if (!links) return -1;
   const std::string path = ReplacedPath(name);
   for (size_t m = 0; m < gMapped.size(); ++m) {
-    if (gMapped[m].path == path && HasRanges(gMoment, m)) StageRangesWhole(gMoment, m);
+    if (gMapped[m].path == path && HasRanges(gMoment, m)) return static_cast<long>(m);
   }
+  return -1;
+}
+
+// Ranges staged for `name` are made its whole staged file, as a read or a
+// whole write of it needs.
+void StageWholeIfRanged(const std::string& name) {
+  const long m = RangedFileOf(name);
+  if (m >= 0) StageRangesWhole(gMoment, static_cast<size_t>(m));
 }
 
 void Unmap(MappedFile& f) {
@@ -312,11 +331,8 @@ long MappedIndex(const std::string& name) {
 
 // The file at `path` is about to be replaced: its mapping is of the old one.
 void ForgetMappingOf(const std::string& path) {
-  for (size_t m = 0; m < gMapped.size(); ++m) {
-    if (gMapped[m].path != path) continue;
+  if (std::any_of(gMapped.begin(), gMapped.end(), [&](const MappedFile& f) { return f.path == path; }))
     DropMappings();
-    return;
-  }
 }
 
 std::string NewMomentId() {
@@ -738,14 +754,11 @@ bool CommitThroughJournal(const Moment& moment, const std::vector<std::string>& 
 bool CommitRanges(Moment& moment) {
   // A range that holds what its file holds already is no change (ranges of
   // one file never overlap, see StageRange).
-  for (size_t i = 0; i < moment.ranges.size();) {
-    const StagedRange& r = moment.ranges[i];
-    std::vector<uint8_t> now(r.bytes.size());
-    if (MappedCopy(now.data(), gMapped[r.file].bytes + r.offset, now.size()) && now == r.bytes)
-      moment.ranges.erase(moment.ranges.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  std::erase_if(moment.ranges, [](const StagedRange& r) {
+    bool same = false;
+    return OnMappedPages([&] { same = std::memcmp(gMapped[r.file].bytes + r.offset, r.bytes.data(), r.bytes.size()) == 0; }) &&
+           same;
+  });
   if (moment.ranges.empty()) return true;
   size_t bodySize = 0;
   for (const StagedRange& r : moment.ranges) bodySize += 2 + gMapped[r.file].journalName.size() + 12 + r.bytes.size();
@@ -1031,11 +1044,9 @@ void StageFile(const std::string& name, std::span<const uint8_t> bytes) {
     CommitStaged(single);
     return;
   }
-  for (StagedFile& f : gMoment.files) {
-    if (f.path == path) {
-      f.bytes.assign(bytes.begin(), bytes.end());
-      return;
-    }
+  if (StagedFile* staged = FindStaged(gMoment, path)) {
+    staged->bytes.assign(bytes.begin(), bytes.end());
+    return;
   }
   gMoment.files.push_back({name, path, std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(disk)});
 }
@@ -1052,9 +1063,7 @@ bool StageRange(const std::string& name, size_t offset, std::span<const uint8_t>
   const MappedFile& f = gMapped[m];
   if (offset > f.size || bytes.size() > f.size - offset) return false;
   // A file staged whole takes the bytes into its staged copy.
-  for (const StagedFile& staged : gMoment.files) {
-    if (staged.path == f.path) return false;
-  }
+  if (FindStaged(gMoment, f.path) != nullptr) return false;
   for (StagedRange& r : gMoment.ranges) {
     if (r.file != m || r.offset + r.bytes.size() <= offset || offset + bytes.size() <= r.offset) continue;
     if (r.offset == offset && r.bytes.size() == bytes.size()) {
@@ -1071,26 +1080,16 @@ bool StageRange(const std::string& name, size_t offset, std::span<const uint8_t>
 
 bool StagedChanges(const std::string& name) {
   if (gMoment.depth == 0) return false;
-  if (!gMoment.ranges.empty()) {
-    const std::string spelled = MatchFileName(name);
-    for (size_t m = 0; m < gMapped.size(); ++m) {
-      if ((gMapped[m].spelled == spelled || gMapped[m].path == spelled) && HasRanges(gMoment, m)) return true;
-    }
-  }
-  if (gMoment.files.empty()) return false;
-  const std::string path = ReplacedPath(name);
-  return std::any_of(gMoment.files.begin(), gMoment.files.end(), [&](const StagedFile& f) { return f.path == path; });
+  if (RangedFileOf(name) >= 0) return true;
+  return !gMoment.files.empty() && FindStaged(gMoment, ReplacedPath(name)) != nullptr;
 }
 
 const std::vector<uint8_t>* StagedBytes(const std::string& name) {
   if (gMoment.depth == 0) return nullptr;
   StageWholeIfRanged(name);
   if (gMoment.files.empty()) return nullptr;
-  std::string path = ReplacedPath(name);
-  for (const StagedFile& f : gMoment.files) {
-    if (f.path == path) return &f.bytes;
-  }
-  return nullptr;
+  const StagedFile* staged = FindStaged(gMoment, ReplacedPath(name));
+  return staged != nullptr ? &staged->bytes : nullptr;
 }
 
 bool FinishInterruptedSave(const std::string& dir) {

@@ -93,21 +93,17 @@ void Put32(uint8_t* p, uint32_t v) {
 // again; one killed half-way only makes the others load once too often.
 void CountChanges(const std::vector<std::string>& paths) {
   if (gFd < 0 || paths.empty()) return;
-  if (gMap != nullptr) {
-    for (const std::string& path : paths) {
-      uint8_t* at = gMap + kCountsAt + 4 * ChangeBucket(path);
-      Put32(at, Get32(at) + 1);
-    }
-    return;
+  uint8_t read[4 * kChangeBuckets];
+  uint8_t* counts = gMap != nullptr ? gMap + kCountsAt : read;
+  if (gMap == nullptr) {
+    const size_t got = ReadAt(read, sizeof read, kCountsAt);
+    for (size_t i = got; i < sizeof read; ++i) read[i] = 0;
   }
-  uint8_t counts[4 * kChangeBuckets];
-  const size_t got = ReadAt(counts, sizeof counts, kCountsAt);
-  for (size_t i = got; i < sizeof counts; ++i) counts[i] = 0;
   for (const std::string& path : paths) {
     uint8_t* at = counts + 4 * ChangeBucket(path);
     Put32(at, Get32(at) + 1);
   }
-  WriteAt(counts, sizeof counts, kCountsAt);
+  if (gMap == nullptr) WriteAt(read, sizeof read, kCountsAt);
 }
 
 }  // namespace

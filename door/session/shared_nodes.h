@@ -72,6 +72,7 @@ ChangeCounts ReadChangeCounts();
 // Every save counts its files before it writes any of them, so while the
 // counts stand where this node left them at its last step no other program
 // saved, or left a save cut short, since: the step need not look for one.
+// True until this node's first step has ended.
 void NoteCountsAtRelease();
 bool CountsMovedSinceRelease();
 // The bucket that counts changes of the data file `name` (case ignored).
